@@ -1,0 +1,49 @@
+# The two commands of the README: `make` (the main job) and `make test`.
+# Everything else lives in CMakePresets.json; these targets only chain presets.
+
+.PHONY: all deps native windows demo test test-native test-windows test-asan test-tsan bench fuzz clean
+
+all: deps native windows demo
+
+deps:
+	@scripts/install-deps.sh
+
+native: deps
+	cmake --preset native
+	cmake --build --preset native
+
+windows: deps
+	cmake --preset windows
+	cmake --build --preset windows
+
+demo: native
+	@if [ -x dist/bin/velbrin ]; then dist/bin/velbrin demo dist/demo; fi
+
+test: test-native test-windows test-asan
+
+test-native: native
+	ctest --preset native
+
+test-windows: windows
+	ctest --preset windows
+
+test-asan: deps
+	cmake --preset asan
+	cmake --build --preset asan
+	ctest --preset asan
+
+test-tsan: deps
+	cmake --preset tsan
+	cmake --build --preset tsan
+	ctest --preset tsan
+
+bench: deps
+	cmake --preset bench
+	cmake --build --preset bench
+
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+
+clean:
+	rm -rf build dist

@@ -1,0 +1,20 @@
+# Compiler settings every target of the project shares, through velbrin_flags.
+#
+# Floating point is part of the contract: results must be bit-identical to the
+# stated order of evaluation, so contraction into fused multiply-adds is off and
+# nothing here may relax IEEE semantics (-ffast-math, -Ofast, -march that
+# enables FMA).
+add_library(velbrin_flags INTERFACE)
+target_compile_options(velbrin_flags INTERFACE -Wall -Wextra -ffp-contract=off)
+target_include_directories(velbrin_flags INTERFACE ${PROJECT_SOURCE_DIR})
+
+set(VELBRIN_SANITIZE "" CACHE STRING "Sanitizers for the whole build: empty, address-undefined or thread")
+if(VELBRIN_SANITIZE STREQUAL "address-undefined")
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+elseif(VELBRIN_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(NOT VELBRIN_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "Unknown VELBRIN_SANITIZE value '${VELBRIN_SANITIZE}'")
+endif()

@@ -1,0 +1,58 @@
+// Pixel records of the three depths, in the byte layout the host uses, and the
+// traits that let one sampler and one compositor body serve every depth.
+//
+// Every depth stores four components in the order alpha, red, green, blue.
+// Stored colour is straight (not premultiplied): the sampler multiplies it by
+// alpha itself and the compositor divides by the output alpha again.
+//
+// Full scales: 8-bit 255, 16-bit 32768 (not 65535: the host's 16-bit range
+// tops out at 2^15), float 1.0. Nothing is clamped on reading: a 16-bit value
+// above 32768 reads as more than 1.0, and float values pass through as stored.
+#pragma once
+
+#include <cstdint>
+
+namespace velbrin {
+
+struct Pixel8 {
+    std::uint8_t alpha, red, green, blue;
+};
+
+struct Pixel16 {
+    std::uint16_t alpha, red, green, blue;
+};
+
+struct PixelFloat {
+    float alpha, red, green, blue;
+};
+
+static_assert(sizeof(Pixel8) == 4 && alignof(Pixel8) == 1);
+static_assert(sizeof(Pixel16) == 8 && alignof(Pixel16) == 2);
+static_assert(sizeof(PixelFloat) == 16 && alignof(PixelFloat) == 4);
+
+template <class Pixel>
+struct PixelTraits;
+
+template <>
+struct PixelTraits<Pixel8> {
+    using Component = std::uint8_t;
+    static constexpr double kFullScale = 255.0;
+    // The division, not a multiplication by 1/255: the two differ in the last bit.
+    static double Normalise(double v) { return v / 255.0; }
+};
+
+template <>
+struct PixelTraits<Pixel16> {
+    using Component = std::uint16_t;
+    static constexpr double kFullScale = 32768.0;
+    static double Normalise(double v) { return v * 0x1p-15; }
+};
+
+template <>
+struct PixelTraits<PixelFloat> {
+    using Component = float;
+    static constexpr double kFullScale = 1.0;
+    static double Normalise(double v) { return v; }
+};
+
+}  // namespace velbrin
