@@ -82,7 +82,8 @@ struct LayerRect {
 // Fills `context` (zero-filled by the caller) from the raw values, the render's
 // downsample ratios, the source image (or null), the layer rectangle the
 // source holds, and the layer size at the render resolution. Leaves the output
-// origin alone. Cannot fail.
+// origin alone. Cannot fail: a downsample denominator of 0 and a numerator
+// below 1 both read as 1.
 void BuildRenderContext(const RawParameters& params, DownsampleRatio downsampleX, DownsampleRatio downsampleY,
                         const SourceImage* source, const LayerRect& sourceWindow, std::int32_t layerWidth,
                         std::int32_t layerHeight, RenderContext& context);
