@@ -1,0 +1,54 @@
+// A plug-in module loaded from a file, as the host loads it.
+//
+// On Linux the two entry points are found by name (dlopen/dlsym); on Windows
+// by export ordinal, the way the host finds them in an .aex: ordinal 1 is
+// EffectMain, ordinal 2 is PluginDataEntryFunction2.
+#pragma once
+
+#include "host/HostApi.h"
+
+#include <filesystem>
+
+namespace testhost {
+
+// The command entry point: selector, in_data, out_data, parameter array,
+// output world, extra record of the two-phase commands.
+using EffectMainFunc = PF_Err (*)(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
+                                  PF_LayerDef* output, void* extra);
+
+// The registration entry point: opaque host pointer, the host's registration
+// callback, the basic suite, the host's name and version.
+using PluginDataEntryFunc = PF_Err (*)(void* inPtr, PF_PluginDataCB2 inPluginDataCallBackPtr, SPBasicSuite* inSPBasicSuitePtr,
+                                       const char* inHostName, const char* inHostVersion);
+
+class Module {
+public:
+    // Loads the module and resolves both entry points; throws std::runtime_error
+    // naming the file and the reason when either fails.
+    explicit Module(const std::filesystem::path& path);
+    ~Module();
+    Module(const Module&) = delete;
+    Module& operator=(const Module&) = delete;
+
+    EffectMainFunc EffectMain() const { return effectMain_; }
+    PluginDataEntryFunc PluginDataEntry() const { return pluginDataEntry_; }
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+    void* handle_ = nullptr;
+    EffectMainFunc effectMain_ = nullptr;
+    PluginDataEntryFunc pluginDataEntry_ = nullptr;
+};
+
+// File name of the module this platform builds: RQ_Velbrin.so or RQ_Velbrin.aex.
+const char* ModuleFileName();
+
+// Directory of the running executable.
+std::filesystem::path ExecutableDirectory();
+
+// The module of this platform in the running executable's directory, where the
+// build puts it beside the command-line renderer.
+std::filesystem::path ModuleBesideExecutable();
+
+}  // namespace testhost
