@@ -1,7 +1,7 @@
 # The two commands of the README: `make` (the main job) and `make test`.
 # Everything else lives in CMakePresets.json; these targets only chain presets.
 
-.PHONY: all deps native windows demo test test-native test-windows test-asan test-tsan bench fuzz clean
+.PHONY: all deps native windows demo test test-native test-windows test-asan test-tsan bench fuzz fuzz-run fuzz-long clean
 
 all: deps native windows demo
 
@@ -19,7 +19,7 @@ windows: deps
 demo: native
 	@if [ -x dist/bin/velbrin ]; then dist/bin/velbrin demo dist/demo; fi
 
-test: test-native test-windows test-asan
+test: test-native test-windows test-asan test-tsan fuzz-run
 
 test-native: native
 	ctest --preset native
@@ -44,6 +44,17 @@ bench: deps
 fuzz: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz
+
+# Every fuzz target for a bounded time: FUZZ_TEST_SECONDS each inside `make test`,
+# FUZZ_SECONDS each with `make fuzz-long FUZZ_SECONDS=...`.
+FUZZ_TEST_SECONDS ?= 60
+FUZZ_SECONDS ?= 600
+
+fuzz-run: fuzz
+	fuzz/run.sh $(FUZZ_TEST_SECONDS)
+
+fuzz-long: fuzz
+	fuzz/run.sh $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build dist

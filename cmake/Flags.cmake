@@ -9,12 +9,20 @@ target_compile_options(velbrin_flags INTERFACE -Wall -Wextra -ffp-contract=off)
 target_include_directories(velbrin_flags INTERFACE ${PROJECT_SOURCE_DIR})
 
 set(VELBRIN_SANITIZE "" CACHE STRING "Sanitizers for the whole build: empty, address-undefined or thread")
+# float-cast-overflow is named on its own because GCC leaves it out of
+# "undefined": an out-of-range float-to-int conversion is UB we must catch.
 if(VELBRIN_SANITIZE STREQUAL "address-undefined")
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+  add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all)
 elseif(VELBRIN_SANITIZE STREQUAL "thread")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
 elseif(NOT VELBRIN_SANITIZE STREQUAL "")
   message(FATAL_ERROR "Unknown VELBRIN_SANITIZE value '${VELBRIN_SANITIZE}'")
+endif()
+
+# The fuzz build instruments every library for coverage; only the fuzz targets
+# themselves link libFuzzer's main (fuzz/CMakeLists.txt).
+if(VELBRIN_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
