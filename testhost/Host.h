@@ -75,7 +75,8 @@ struct CallRecord {
     PF_Cmd command = 0;           // selector of the command during which it came
     PF_Err result = 0;            // what the host returned
     bool knownEffectRef = true;   // effect_ref was the command's own
-    A_long index = 0;             // parameter index, checkout id or add_param's index
+    A_long index = 0;             // parameter index (add_param: the index passed, -1 to append)
+    A_long checkoutId = 0;        // checkout_layer and the layer pixel callbacks
     A_long whatTime = 0;          // checkout_param, checkout_layer
     A_long timeStep = 0;
     A_long timeScale = 0;
@@ -187,8 +188,8 @@ public:
     // Worker threads of the iterate suites; 0 means all cores (the default).
     void SetThreads(int threads);
     int Threads() const;
-    // Called with (rows done, rows in all) as the iterate suites progress, from
-    // worker threads one at a time.
+    // Called with (rows done, rows in all) after every row the iterate suites
+    // finish, from the worker threads, one call at a time.
     void SetProgress(std::function<void(int done, int total)> progress);
 
     // --- Faults ----------------------------------------------------------

@@ -11,18 +11,11 @@
 
 namespace testhost {
 
-// The command entry point: selector, in_data, out_data, parameter array,
-// output world, extra record of the two-phase commands.
-using EffectMainFunc = PF_Err (*)(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
-                                  PF_LayerDef* output, void* extra);
-
-// The registration entry point: opaque host pointer, the host's registration
-// callback, the basic suite, the host's name and version.
-using PluginDataEntryFunc = PF_Err (*)(void* inPtr, PF_PluginDataCB2 inPluginDataCallBackPtr, SPBasicSuite* inSPBasicSuitePtr,
-                                       const char* inHostName, const char* inHostVersion);
-
 class Module {
 public:
+    // The entry point types EffectMainFunc and PluginDataEntryFunction2Func
+    // come from host/HostApi.h.
+
     // Loads the module and resolves both entry points; throws std::runtime_error
     // naming the file and the reason when either fails.
     explicit Module(const std::filesystem::path& path);
@@ -31,14 +24,14 @@ public:
     Module& operator=(const Module&) = delete;
 
     EffectMainFunc EffectMain() const { return effectMain_; }
-    PluginDataEntryFunc PluginDataEntry() const { return pluginDataEntry_; }
+    PluginDataEntryFunction2Func PluginDataEntry() const { return pluginDataEntry_; }
     const std::filesystem::path& Path() const { return path_; }
 
 private:
     std::filesystem::path path_;
     void* handle_ = nullptr;
     EffectMainFunc effectMain_ = nullptr;
-    PluginDataEntryFunc pluginDataEntry_ = nullptr;
+    PluginDataEntryFunction2Func pluginDataEntry_ = nullptr;
 };
 
 // File name of the module this platform builds: RQ_Velbrin.so or RQ_Velbrin.aex.
