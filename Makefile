@@ -40,6 +40,7 @@ test-tsan: deps
 bench: deps
 	cmake --preset bench
 	cmake --build --preset bench
+	build/bench/bench/velbrin_bench
 
 fuzz: deps
 	cmake --preset fuzz

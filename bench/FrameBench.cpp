@@ -1,0 +1,7 @@
+#include "bench/FrameBench.h"
+
+namespace velbrin::bench {
+
+void RegisterFrameBenchmarks(const char*) {}
+
+}  // namespace velbrin::bench

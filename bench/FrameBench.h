@@ -1,0 +1,10 @@
+// Whole 3840x2160 frames through the in-process host and the native module,
+// pre-render plus render, with one and with two iterate threads.
+#pragma once
+
+namespace velbrin::bench {
+
+// executablePath locates the native module, which is built beside the benchmark.
+void RegisterFrameBenchmarks(const char* executablePath);
+
+}  // namespace velbrin::bench

@@ -1,0 +1,34 @@
+// velbrin_bench: the pixel path against the OpenCV peer, and whole frames
+// through the in-process host. Prints Google Benchmark's report, then the
+// summary table and one `ratio` line per case and depth.
+#include <benchmark/benchmark.h>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "bench/FrameBench.h"
+#include "bench/PixelBench.h"
+#include "bench/Summary.h"
+
+int main(int argc, char** argv) {
+    // Defaults first so that the caller's own flags, parsed later, win. The
+    // machine is shared and noisy: repeat, interleave and compare medians.
+    std::vector<std::string> defaults = {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true",
+                                         "--benchmark_report_aggregates_only=true", "--benchmark_min_time=0.3"};
+    std::vector<char*> args = {argv[0]};
+    for (std::string& flag : defaults) args.push_back(flag.data());
+    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+    int count = static_cast<int>(args.size());
+
+    velbrin::bench::RegisterPixelBenchmarks();
+    velbrin::bench::RegisterFrameBenchmarks(argv[0]);
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+
+    velbrin::bench::MedianCollector reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    velbrin::bench::PrintSummary(reporter.NanosecondsPerPixel(), std::cout);
+    benchmark::Shutdown();
+    return 0;
+}
