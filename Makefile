@@ -24,7 +24,9 @@ test: test-native test-windows test-asan test-tsan fuzz-run
 test-native: native
 	ctest --preset native
 
-test-windows: windows
+# The Windows tests compare the shipped module with the native one, whose
+# renders the native build's reference writer produces.
+test-windows: native windows
 	ctest --preset windows
 
 test-asan: deps
