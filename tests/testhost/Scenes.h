@@ -7,6 +7,8 @@
 #include "testhost/World.h"
 
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,9 @@ struct Scene {
     testhost::Protocol protocol;
     void (*edit)(testhost::Parameters&);  // the user's settings, from the defaults
 };
+
+// Test names and messages show a scene by its name.
+inline void PrintTo(const Scene& scene, std::ostream* out) { *out << scene.name; }
 
 // Every scene at every depth.
 std::vector<Scene> Scenes();
