@@ -704,6 +704,15 @@ VELBRIN_PIN_FIELD(PF_IterateFloatSuite1, iterate, 0, 8);
 // Entry points
 // ---------------------------------------------------------------------------
 
+// Marks the module's two exported entry points. On Windows the export table
+// (names and ordinals) comes from the module's .def file; elsewhere the module
+// is built with hidden visibility and this makes the entry points visible.
+#if defined(_WIN32)
+#define VELBRIN_EXPORT
+#else
+#define VELBRIN_EXPORT __attribute__((visibility("default")))
+#endif
+
 // The host's registration callback, handed to PluginDataEntryFunction2: the
 // opaque pointer, display name, match name, category, entry point name, kind,
 // API major and minor version, reserved information, support URL.

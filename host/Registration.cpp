@@ -17,7 +17,7 @@ const A_u_char* Bytes(const char* text)
 // The signature the host looks the export up with.
 static_assert(std::is_same_v<decltype(&PluginDataEntryFunction2), PluginDataEntryFunction2Func>);
 
-extern "C" PF_Err PluginDataEntryFunction2(PF_PluginDataPtr inPtr, PF_PluginDataCB2 inPluginDataCallBackPtr,
+extern "C" VELBRIN_EXPORT PF_Err PluginDataEntryFunction2(PF_PluginDataPtr inPtr, PF_PluginDataCB2 inPluginDataCallBackPtr,
                                            SPBasicSuite* /*inSPBasicSuitePtr*/, const char* /*inHostName*/,
                                            const char* /*inHostVersion*/)
 {

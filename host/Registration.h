@@ -8,6 +8,6 @@
 // category, entry point name, kind, API version, reserved information and
 // support URL, and returns the callback's result unchanged. The basic suite and
 // the host's name and version are not used.
-extern "C" PF_Err PluginDataEntryFunction2(PF_PluginDataPtr inPtr, PF_PluginDataCB2 inPluginDataCallBackPtr,
+extern "C" VELBRIN_EXPORT PF_Err PluginDataEntryFunction2(PF_PluginDataPtr inPtr, PF_PluginDataCB2 inPluginDataCallBackPtr,
                                            SPBasicSuite* inSPBasicSuitePtr, const char* inHostName,
                                            const char* inHostVersion);
