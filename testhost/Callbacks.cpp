@@ -5,6 +5,7 @@
 #include "testhost/HostState.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace testhost {
 
@@ -120,6 +121,7 @@ PF_Err CheckoutLayer(PF_ProgPtr effect_ref, PF_ParamIndex index, A_long checkout
         return Finish(call, record, PF_Err_BAD_CALLBACK_PARAM);
     }
     if (const Fault* fault = call->Match(Callback::CheckoutLayer)) {
+        call->session->refused.insert(checkout_idL);
         return Finish(call, record, fault->error);  // writes nothing into the result
     }
     const World& layer = *call->renderLayer;
@@ -147,6 +149,11 @@ PF_Err CheckoutLayerPixels(PF_ProgPtr effect_ref, A_long checkout_idL, PF_Effect
     }
     const auto checkout = call->session->checkouts.find(checkout_idL);
     if (checkout == call->session->checkouts.end()) {
+        // The module cannot tell that its checkout_layer was refused (it is
+        // told to ignore that result), so asking for those pixels is no fault.
+        if (call->session->refused.count(checkout_idL)) {
+            return Finish(call, record, PF_Err_BAD_CALLBACK_PARAM);
+        }
         call->Imbalance("checkout_layer_pixels of checkout id " + std::to_string(checkout_idL) +
                         " that the pre-render never checked out");
         return Finish(call, record, PF_Err_BAD_CALLBACK_PARAM);
@@ -184,6 +191,13 @@ PF_Err CheckinLayerPixels(PF_ProgPtr effect_ref, A_long checkout_idL)
     return Finish(call, record, PF_Err_NONE);
 }
 
+// Width or height of a rectangle the module reported, in 64 bits since any
+// int32 corners may come back; an inverted rectangle is empty.
+int Extent(A_long low, A_long high)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{high} - low, 0, INT32_MAX));
+}
+
 PF_Err CheckoutOutput(PF_ProgPtr effect_ref, PF_EffectWorld** output)
 {
     Call* call = CallFromRef(effect_ref, Callback::CheckoutOutput);
@@ -200,8 +214,7 @@ PF_Err CheckoutOutput(PF_ProgPtr effect_ref, PF_EffectWorld** output)
     if (!call->output) {
         // The output buffer covers what the pre-render said it would produce.
         const PF_LRect& rect = call->session->resultRect;
-        call->output = &call->Keep(World(std::max<A_long>(0, rect.right - rect.left),
-                                         std::max<A_long>(0, rect.bottom - rect.top),
+        call->output = &call->Keep(World(Extent(rect.left, rect.right), Extent(rect.top, rect.bottom),
                                          call->renderLayer->PixelDepth(), call->frame->rowPadding,
                                          call->frame->outputFill));
     }

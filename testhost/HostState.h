@@ -12,6 +12,7 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +39,7 @@ struct Host::State {
 // made during pre-render, by checkout id.
 struct SmartSession {
     std::map<A_long, PF_LRect> checkouts;
+    std::set<A_long> refused;  // checkout ids whose checkout_layer the host failed
     PF_LRect resultRect{};  // what the pre-render reported: the output buffer covers it
 };
 
