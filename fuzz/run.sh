@@ -22,6 +22,9 @@ if [ ${#targets[@]} -eq 0 ]; then
   done
 fi
 
+# Leaks of Debian's libraries that our code cannot prevent; see the file.
+export LSAN_OPTIONS="suppressions=$root/fuzz/lsan-suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
 passed=0
 failed=0
 for target in "${targets[@]}"; do

@@ -1,0 +1,126 @@
+// Fuzzes the command-line renderer's inputs: the render options as a user
+// types them (through CLI11 and every check down to the raw host values and
+// the output request), and image files of any bytes as PNG, OpenEXR or TIFF.
+// A file that loads is rendered through the module and read back, which
+// exercises the conversions between file samples and the host's worlds.
+//
+// Rejections are expected (a usage error, an unreadable file); anything else
+// escaping, a crash or a sanitizer report is a finding.
+#include <CLI/CLI.hpp>
+#include <fuzzer/FuzzedDataProvider.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "cli/Effect.h"
+#include "cli/ImageFile.h"
+#include "cli/RawValues.h"
+#include "cli/RenderOptions.h"
+#include "cli/TextValues.h"
+#include "fuzz/WildValues.h"
+#include "testhost/Downsample.h"
+#include "testhost/Module.h"
+
+namespace {
+
+using namespace velbrin::cli;
+
+velbrin::cli::Effect& TheEffect() {
+    static velbrin::cli::Effect effect(testhost::ModuleBesideExecutable());
+    return effect;
+}
+
+std::string Token(FuzzedDataProvider& in) {
+    static const char* const kTokens[] = {
+        "--anchor", "--distance", "--direction", "--scale", "--rotation", "--weights", "--hue", "--blend",
+        "--tiling", "--downsample", "--region", "--render", "--depth", "--bits", "--threads", "--",
+        "in.png", "out.exr", "nan", "inf", "-inf", "+1e309", "-0", "4.9e-324", "1e308", "2147483647",
+        "-2147483648", "2147483648", "0x10", "1/0", "0/0", "-1/2", "3/2", "1/2147483647", ",", ",,", "1,2",
+        "1,2,3", "1,2,3,4", "0,0,0,0", "-5,-5,10,10", "2147483647,0,-2147483648,5", "add", "negative-add",
+        "off", "repeat", "mirror", "slide", "smart", "legacy", "8", "16", "32", "0", "-1", "",
+    };
+    return in.ConsumeBool() ? std::string(in.PickValueInArray(kTokens)) : in.ConsumeRandomLengthString(24);
+}
+
+// The module's declared ranges, as the renderer learns them from parameter setup.
+const ParameterRanges& Ranges() { return TheEffect().Ranges(); }
+
+void FuzzCommandLine(FuzzedDataProvider& in) {
+    std::vector<std::string> args;
+    const int count = in.ConsumeIntegralInRange(0, 14);
+    for (int i = 0; i < count; ++i) {
+        args.push_back(Token(in));
+    }
+    const LayerSize full{fuzz::WildInt32(in, 1, 4000), fuzz::WildInt32(in, 1, 4000)};
+
+    CLI::App command;
+    RenderOptions options;
+    AddRenderOptions(command, options);
+    try {
+        std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them last first
+        command.parse(reversed);
+        CheckRenderOptions(options);
+        if (full.width < 1 || full.height < 1) {
+            return;  // no image file has such a size
+        }
+        (void)ToRawParameters(options, full, Ranges());
+        const PF_RationalScale ratio{options.downsample.num, static_cast<A_u_long>(options.downsample.den)};
+        const LayerSize render{testhost::DownsampledSize(full.width, ratio),
+                               testhost::DownsampledSize(full.height, ratio)};
+        (void)OutputRequest(options, render);
+    } catch (const CLI::ParseError&) {
+    } catch (const UsageError&) {
+    }
+}
+
+void FuzzImageFile(FuzzedDataProvider& in) {
+    static const char* const kExtensions[] = {".png", ".exr", ".tif"};
+    static const std::filesystem::path directory = [] {
+        const std::filesystem::path dir =
+            std::filesystem::temp_directory_path() / ("velbrin-fuzz-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        return dir;
+    }();
+    const std::filesystem::path file = directory / (std::string("input") + in.PickValueInArray(kExtensions));
+    const int depth = in.PickValueInArray({8, 16, 32});
+    const std::string bytes = in.ConsumeRemainingBytesAsString();
+    std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+
+    FileImage image;
+    try {
+        image = ReadImageFile(file);
+    } catch (const std::runtime_error&) {
+        return;  // an unreadable file is refused with a message
+    }
+    // Small images go on through the module and back into file samples.
+    if (static_cast<std::int64_t>(WidthOf(image)) * HeightOf(image) > 64 * 64) {
+        return;
+    }
+    FrameRequest frame;
+    frame.depth = depth;
+    frame.params.scale = 100.0;
+    frame.params.weightRed = 100.0;
+    frame.params.distance = 3.0;
+    frame.params.blendMethod = 1;
+    frame.params.tiling = 3;
+    const testhost::World output = TheEffect().Render(image, frame);
+    (void)FromWorld(output, SampleTypeOf(image));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider in(data, size);
+    if (in.ConsumeBool()) {
+        FuzzCommandLine(in);
+    } else {
+        FuzzImageFile(in);
+    }
+    return 0;
+}
