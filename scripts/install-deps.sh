@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build file
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools wine64
-  libopenimageio-dev openimageio-tools libcli11-dev
+  libopenimageio-dev openimageio-tools libcli11-dev fonts-dejavu-core
   libopencv-core-dev libopencv-imgproc-dev
   clang libclang-rt-14-dev
 )
