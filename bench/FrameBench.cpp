@@ -1,7 +1,104 @@
 #include "bench/FrameBench.h"
 
-namespace velbrin::bench {
+#include <benchmark/benchmark.h>
 
-void RegisterFrameBenchmarks(const char*) {}
+#include <memory>
+#include <string>
+
+#include "bench/BenchCases.h"
+#include "bench/Measures.h"
+#include "bench/TestPattern.h"
+#include "core/Pixels.h"
+#include "testhost/Host.h"
+#include "testhost/Module.h"
+#include "testhost/World.h"
+
+namespace velbrin::bench {
+namespace {
+
+constexpr std::int32_t kWidth = kFrameBenchWidth;
+constexpr std::int32_t kHeight = kFrameBenchHeight;
+
+// Parameter indices of the effect, as the host hands them over.
+enum : int {
+    kAnchor = 2, kDistance = 3, kDirection = 4, kScale = 5, kRotation = 6,
+    kWeightRed = 9, kWeightGreen = 10, kWeightBlue = 11, kHueShift = 13, kBlendMethod = 14, kTiling = 15,
+};
+
+testhost::Parameters CaseParameterSlots(const testhost::Host& host, BenchCase benchCase) {
+    const RawParameters raw = CaseParameters(benchCase, kWidth, kHeight);
+    testhost::Parameters slots = host.Defaults();
+    slots.SetPoint(kAnchor, raw.anchorX, raw.anchorY)
+        .SetFloat(kDistance, raw.distance)
+        .SetAngle(kDirection, raw.direction)
+        .SetFloat(kScale, raw.scale)
+        .SetAngle(kRotation, raw.rotation)
+        .SetFloat(kWeightRed, raw.weightRed)
+        .SetFloat(kWeightGreen, raw.weightGreen)
+        .SetFloat(kWeightBlue, raw.weightBlue)
+        .SetAngle(kHueShift, raw.hueShift)
+        .SetPopup(kBlendMethod, raw.blendMethod)
+        .SetPopup(kTiling, raw.tiling);
+    return slots;
+}
+
+template <class Pixel>
+const testhost::World& Layer(testhost::Depth depth) {
+    static const testhost::World layer = [depth] {
+        testhost::World world(kWidth, kHeight, depth);
+        FillTestPattern<Pixel>(world.Row(0), world.RowBytes(), kWidth, kHeight);
+        return world;
+    }();
+    return layer;
+}
+
+// One frame, pre-render then render, at full resolution with the whole layer
+// requested, on `threads` iterate threads.
+template <class Pixel>
+void WholeFrame(benchmark::State& state, const std::string& modulePath, BenchCase benchCase, testhost::Depth depth,
+                int threads) {
+    const testhost::Module module(modulePath);
+    testhost::Host host(module);
+    if (host.GlobalSetup().error != 0 || host.ParamsSetup().error != 0) {
+        state.SkipWithError("the module's setup failed");
+        return;
+    }
+    host.SetThreads(threads);
+    testhost::Frame frame;
+    frame.layer = &Layer<Pixel>(depth);
+    frame.renderLayer = frame.layer;
+    frame.params = CaseParameterSlots(host, benchCase);
+    for (auto _ : state) {
+        const testhost::RenderResult result = host.RenderSmart(frame);
+        if (result.error != 0) {
+            state.SkipWithError("the render failed");
+            break;
+        }
+        benchmark::DoNotOptimize(result.output.Row(0));
+    }
+}
+
+template <class Pixel>
+void RegisterDepth(const std::string& modulePath, int depthBits, testhost::Depth depth) {
+    for (BenchCase benchCase : kAllCases) {
+        for (const auto& [measure, threads] : {std::pair{Measure::kFrameSingle, 1}, std::pair{Measure::kFrameDual, 2}}) {
+            benchmark::RegisterBenchmark(BenchmarkName({measure, benchCase, depthBits}).c_str(),
+                                         [=](benchmark::State& state) {
+                                             WholeFrame<Pixel>(state, modulePath, benchCase, depth, threads);
+                                         })
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        }
+    }
+}
+
+}  // namespace
+
+void RegisterFrameBenchmarks() {
+    const std::string modulePath = VELBRIN_BENCH_MODULE_PATH;
+    RegisterDepth<Pixel8>(modulePath, 8, testhost::Depth::k8);
+    RegisterDepth<Pixel16>(modulePath, 16, testhost::Depth::k16);
+    RegisterDepth<PixelFloat>(modulePath, 32, testhost::Depth::k32);
+}
 
 }  // namespace velbrin::bench

@@ -4,7 +4,6 @@
 
 namespace velbrin::bench {
 
-// executablePath locates the native module, which is built beside the benchmark.
-void RegisterFrameBenchmarks(const char* executablePath);
+void RegisterFrameBenchmarks();
 
 }  // namespace velbrin::bench

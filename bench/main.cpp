@@ -2,6 +2,7 @@
 // through the in-process host. Prints Google Benchmark's report, then the
 // summary table and one `ratio` line per case and depth.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <iostream>
 #include <string>
@@ -12,6 +13,13 @@
 #include "bench/Summary.h"
 
 int main(int argc, char** argv) {
+    // Keep freed frames in the heap: the host allocates every output anew, and
+    // fresh pages fault in one by one, in the serial part of each frame, which
+    // would measure the virtual machine's paging instead of the render.
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, -1);
+    mallopt(M_ARENA_MAX, 1);
+
     // Defaults first so that the caller's own flags, parsed later, win. The
     // machine is shared and noisy: repeat, interleave and compare medians.
     std::vector<std::string> defaults = {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true",
@@ -22,7 +30,7 @@ int main(int argc, char** argv) {
     int count = static_cast<int>(args.size());
 
     velbrin::bench::RegisterPixelBenchmarks();
-    velbrin::bench::RegisterFrameBenchmarks(argv[0]);
+    velbrin::bench::RegisterFrameBenchmarks();
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
 
