@@ -14,11 +14,17 @@ struct ChannelSample {
 };
 
 // Folds one integer layer coordinate into [0, period) by the tiling mode, or
-// returns -1 where there is no pixel.
+// returns -1 where there is no pixel (always outside [0, period) when the
+// period is 0 or less, and with Off or an unknown mode). Defined for every
+// int32 input.
 std::int32_t WrapCoordinate(std::int32_t coordinate, std::int32_t period, std::int32_t mode);
 
-// Samples the source at layer position (x, y). The depth of Pixel must match the
-// source buffer's.
+// Samples the source at layer position (x, y) with bilinear weights over the
+// four nearest pixel centres. Taps of weight 0 are skipped unread; the others
+// are folded by the tiling mode and read only inside the usable window
+// (sourceWidth x sourceHeight from the source origin), so no position, however
+// large or NaN, reads outside it. The depth of Pixel must match the source
+// buffer's.
 template <class Pixel>
 ChannelSample& SampleChannel(ChannelSample& result, const RenderContext& context, double x, double y);
 
