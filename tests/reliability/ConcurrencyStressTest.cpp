@@ -3,7 +3,7 @@
 // and the iterate suites run every frame's pixels on several worker threads.
 // Every frame must come out exactly as its render on one thread alone. Run
 // under ThreadSanitizer (make test-tsan) this is also the race check.
-#include "tests/reliability/ModuleUnderTest.h"
+#include "tests/module/ModuleHost.h"
 
 #include "testhost/Compare.h"
 #include "testhost/Pattern.h"
@@ -19,6 +19,8 @@
 
 namespace reliability {
 namespace {
+
+using module_tests::SetUpHost;
 
 using testhost::Depth;
 using testhost::Frame;

@@ -2,7 +2,7 @@
 // them: the pre-render clips them to the layer, the render draws exactly the
 // clipped part (nothing where the clip is empty), and no size computation on
 // either side of the entry point overflows (UBSan checks that in the asan build).
-#include "tests/reliability/ModuleUnderTest.h"
+#include "tests/module/ModuleHost.h"
 
 #include "testhost/Pattern.h"
 
@@ -15,6 +15,8 @@
 
 namespace reliability {
 namespace {
+
+using module_tests::SetUpHost;
 
 struct ExtremeRequest {
     PF_LRect rect;

@@ -4,7 +4,8 @@
 // suite released (the host's accounting; leaks are LeakSanitizer's in the
 // asan build), that row padding is never written, and what the output holds.
 #include "tests/reliability/FaultSweepCases.h"
-#include "tests/reliability/ModuleUnderTest.h"
+
+#include "tests/module/ModuleHost.h"
 
 #include "testhost/Compare.h"
 #include "testhost/Pattern.h"
@@ -12,13 +13,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 namespace reliability {
 namespace {
 
+using module_tests::EveryPixelByteIs;
+using module_tests::kOutputFill;
+using module_tests::SetUpHost;
 using testhost::Callback;
 using testhost::Depth;
 using testhost::Frame;
@@ -27,8 +30,6 @@ using testhost::Protocol;
 using testhost::RenderResult;
 using testhost::World;
 using ::testing::IsEmpty;
-
-constexpr std::uint8_t kOutputFill = 0xA5;
 
 // Small, odd-sized, with padded rows and an output request that leaves the
 // layer's top-left corner out, so the output origin is not (0, 0).
@@ -50,17 +51,6 @@ struct SweepFrame {
 };
 
 Protocol ProtocolOf(RenderPath path) { return path == RenderPath::Smart ? Protocol::Smart : Protocol::Legacy; }
-
-bool EveryPixelByteIs(const World& world, std::uint8_t value) {
-    const std::size_t rowBytes = static_cast<std::size_t>(world.Width()) * testhost::BytesPerPixel(world.PixelDepth());
-    for (int y = 0; y < world.Height(); ++y) {
-        const std::uint8_t* row = world.Row(y);
-        if (!std::all_of(row, row + rowBytes, [value](std::uint8_t b) { return b == value; })) {
-            return false;
-        }
-    }
-    return true;
-}
 
 RenderResult RenderWithoutFaults(const Frame& frame, RenderPath path) {
     SetUpHost host;
@@ -142,7 +132,7 @@ class SetupFaultSweep : public ::testing::TestWithParam<SetupCase> {};
 
 TEST_P(SetupFaultSweep, ReturnsTheCodeAndBalances) {
     const SetupCase& c = GetParam();
-    Host host(ModuleUnderTest());
+    Host host(module_tests::BuiltModule());
     host.Inject(c.fault);
 
     // Sentinels show what the command wrote and what it left alone.
@@ -164,7 +154,8 @@ TEST_P(SetupFaultSweep, ReturnsTheCodeAndBalances) {
         }
         break;
     case SetupCommand::GlobalSetup: {
-        const testhost::CommandResult unfaulted = Host(ModuleUnderTest()).Send(PF_Cmd_GLOBAL_SETUP, before);
+        Host faultless(module_tests::BuiltModule());
+        const testhost::CommandResult unfaulted = faultless.Send(PF_Cmd_GLOBAL_SETUP, before);
         EXPECT_EQ(result.outData.my_version, unfaulted.outData.my_version);
         EXPECT_EQ(result.outData.out_flags, unfaulted.outData.out_flags);
         EXPECT_EQ(result.outData.out_flags2, unfaulted.outData.out_flags2);
