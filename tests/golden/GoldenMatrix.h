@@ -1,0 +1,45 @@
+// The settings matrix whose renders are pinned by checksum: every case, tiling
+// and blend, at full and at a reduced resolution, each at the three depths.
+// The pixel path may be made faster in any way that keeps these outputs
+// identical to the last bit.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace velbrin::golden {
+
+enum class GoldenCase {
+    kDefault,  // the parameter defaults
+    kHeavy,    // every transform, three distinct maps, hue shift 45 degrees
+    kShared,   // equal weights: one sample serves all three copies
+    kEdges,    // a Distance close to the layer width: many taps leave the layer
+    kExtreme,  // positions beyond the 32-bit range and copies shrunk to a point
+};
+
+// The render resolution and source placement of a render.
+enum class Framing {
+    kFull,     // full resolution, the buffer holds the whole layer, output = layer
+    kReduced,  // 1/2 x 1/3 resolution, a padded buffer holding part of the layer,
+               // an output window away from the layer origin
+};
+
+struct GoldenSettings {
+    GoldenCase goldenCase;
+    std::int32_t tiling;       // 1..4, or 7: a value the effect does not know
+    std::int32_t blendMethod;  // 1 Add, 2 Negative Add
+    Framing framing;
+};
+
+// Every combination, in a fixed order.
+std::vector<GoldenSettings> GoldenMatrix();
+
+// "heavy/Mirror/NegativeAdd/reduced": the key of the recorded table.
+std::string SettingsName(const GoldenSettings& settings);
+
+// FNV-1a (64 bits) over every byte of every pixel the render wrote, row by row.
+// depth is 8, 16 or 32.
+std::uint64_t RenderChecksum(const GoldenSettings& settings, int depth);
+
+}  // namespace velbrin::golden
