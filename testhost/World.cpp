@@ -59,6 +59,8 @@ World::World(int width, int height, Depth depth, int rowPadding, std::uint8_t fi
     }
     def_.width = width;
     def_.height = height;
+    def_.extent_hint = {0, 0, width, height};
+    def_.pix_aspect_ratio = {1, 1};
     def_.rowbytes = static_cast<A_long>(rowBytes);
     // At least one byte, so that even an empty world has a data pointer.
     storage_.assign(std::max<std::size_t>(1, rowBytes * static_cast<std::size_t>(height)), fill);
