@@ -1,0 +1,396 @@
+// The bilinear sampler's inner loop, shared by SampleChannel and the
+// compositor, which inlines it for its three copies.
+//
+// Exactness: every sum is built from the same IEEE double operations, on the
+// same operands and in the same order, as the plain per-tap evaluation
+// (see Sampler.h); only where the operations run differs. The four sums of a
+// sample sit in two SSE2 registers in the pixel's own component order,
+// (alpha, red) and (green, blue), and one tap adds (1, R) * t and (G, B) * t
+// to them: 1 * t is t exactly, so the alpha lane gets the very sum alpha += t.
+// SSE2 is part of x86-64, so this needs no run-time check.
+#pragma once
+
+#include <emmintrin.h>
+#include <xmmintrin.h>
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#include "core/Pixels.h"
+#include "core/RenderContext.h"
+#include "core/Sampler.h"
+
+namespace velbrin::kernel {
+
+// Premultiplied sums of one sample: ar = (alpha, red), gb = (green, blue).
+struct SampleSums {
+    __m128d ar;
+    __m128d gb;
+};
+
+inline double Alpha(const SampleSums& s) { return _mm_cvtsd_f64(s.ar); }
+inline double Red(const SampleSums& s) { return _mm_cvtsd_f64(_mm_unpackhi_pd(s.ar, s.ar)); }
+inline double Green(const SampleSums& s) { return _mm_cvtsd_f64(s.gb); }
+inline double Blue(const SampleSums& s) { return _mm_cvtsd_f64(_mm_unpackhi_pd(s.gb, s.gb)); }
+
+// v / 255.0 for every 8-bit value, divided once at compile time: IEEE division
+// is correctly rounded, so each entry is the very value the division gives at
+// run time.
+inline constexpr std::array<double, 256> kEightBitScale = [] {
+    std::array<double, 256> table{};
+    for (int v = 0; v < 256; ++v) table[static_cast<std::size_t>(v)] = static_cast<double>(v) / 255.0;
+    return table;
+}();
+
+inline constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+// floor() without SSE4.1's round instruction, which x86-64 does not promise
+// and which the compiler would otherwise replace by a library call. Below 2^52
+// the truncation through int64 is exact; larger magnitudes, infinities and NaN
+// are already whole (or stay NaN), and zero keeps its sign as floor keeps it.
+inline double Floor(double u) {
+    if (!(std::fabs(u) < 0x1p52) || u == 0.0) return u;
+    const double truncated = static_cast<double>(static_cast<std::int64_t>(u));
+    return truncated > u ? truncated - 1.0 : truncated;
+}
+
+// floor() of a position as a 32-bit column or row: everything the int32 range
+// cannot hold, NaN included, becomes -2^31.
+inline std::int32_t FloorToInt32(double floored) {
+    if (floored >= -0x1p31 && floored < 0x1p31) return static_cast<std::int32_t>(floored);
+    return std::numeric_limits<std::int32_t>::min();
+}
+
+// The next column or row, wrapping from 2^31 - 1 to -2^31 instead of overflowing.
+inline std::int32_t NextInt32(std::int32_t value) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value) + 1u);
+}
+
+// WrapCoordinate, inline for the sampler's loop.
+inline std::int32_t Wrap(std::int32_t coordinate, std::int32_t period, std::int32_t mode) {
+    if (coordinate >= 0 && coordinate < period) return coordinate;
+    if (period <= 0) return -1;
+
+    // 64-bit so that twice the period and the remainders cannot overflow.
+    const std::int64_t c = coordinate;
+    const std::int64_t n = period;
+    // Within one period of the layer, the folds need no division: for
+    // -n <= c < 0 the remainders below give c + n (Repeat) and -c - 1 (Mirror),
+    // for n <= c < 2n they give c - n and 2n - c - 1.
+    const bool nearby = c >= -n && c < 2 * n;
+    switch (mode) {
+        case kTilingRepeat: {
+            if (nearby) return static_cast<std::int32_t>(c < 0 ? c + n : c - n);
+            std::int64_t r = c % n;
+            if (r < 0) r += n;
+            return static_cast<std::int32_t>(r);
+        }
+        case kTilingMirror: {
+            const std::int64_t n2 = 2 * n;
+            if (nearby) return static_cast<std::int32_t>(c < 0 ? -c - 1 : n2 - c - 1);
+            std::int64_t r = c % n2;
+            if (r < 0) r += n2;
+            if (r >= n) r = n2 - r - 1;  // the edge pixel repeats at each fold
+            return static_cast<std::int32_t>(r);
+        }
+        case kTilingSlide:
+            return coordinate < 0 ? 0 : period - 1;
+        default:  // Off, and any value we do not know
+            return -1;
+    }
+}
+
+// One tap's pixel as the accumulation needs it: the raw alpha, and the
+// normalised colour as (1, R) and (G, B).
+struct TapPixel {
+    double alpha;
+    __m128d oneRed;
+    __m128d greenBlue;
+};
+
+template <class Pixel>
+struct TapReader;
+
+template <>
+struct TapReader<Pixel8> {
+    static TapPixel Read(const unsigned char* p) {
+        return {static_cast<double>(p[0]), _mm_set_pd(kEightBitScale[p[1]], 1.0),
+                _mm_set_pd(kEightBitScale[p[3]], kEightBitScale[p[2]])};
+    }
+    static double Coverage(double alpha, double w) { return (alpha * w) / 255.0; }
+    static double WholeCoverage(const unsigned char* p, double) { return kEightBitScale[p[0]]; }
+    static __m128d CoveragePair(__m128d alphas, __m128d w) { return _mm_div_pd(_mm_mul_pd(alphas, w), _mm_set1_pd(255.0)); }
+};
+
+template <>
+struct TapReader<Pixel16> {
+    static TapPixel Read(const unsigned char* p) {
+        const __m128i words = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+        const __m128i dwords = _mm_unpacklo_epi16(words, _mm_setzero_si128());
+        const __m128d alphaRed = _mm_cvtepi32_pd(dwords);
+        const __m128d greenBlue = _mm_cvtepi32_pd(_mm_shuffle_epi32(dwords, _MM_SHUFFLE(1, 0, 3, 2)));
+        const __m128d scale = _mm_set1_pd(0x1p-15);
+        return {_mm_cvtsd_f64(alphaRed), _mm_move_sd(_mm_mul_pd(alphaRed, scale), _mm_set_sd(1.0)),
+                _mm_mul_pd(greenBlue, scale)};
+    }
+    static double Coverage(double alpha, double w) { return (alpha * w) * 0x1p-15; }
+    static double WholeCoverage(const unsigned char*, double alpha) { return alpha * 0x1p-15; }
+    static __m128d CoveragePair(__m128d alphas, __m128d w) { return _mm_mul_pd(_mm_mul_pd(alphas, w), _mm_set1_pd(0x1p-15)); }
+};
+
+template <>
+struct TapReader<PixelFloat> {
+    static TapPixel Read(const unsigned char* p) {
+        const __m128 components = _mm_loadu_ps(reinterpret_cast<const float*>(p));
+        const __m128d alphaRed = _mm_cvtps_pd(components);
+        return {_mm_cvtsd_f64(alphaRed), _mm_move_sd(alphaRed, _mm_set_sd(1.0)),
+                _mm_cvtps_pd(_mm_movehl_ps(components, components))};
+    }
+    static double Coverage(double alpha, double w) { return alpha * w; }
+    static double WholeCoverage(const unsigned char*, double alpha) { return alpha; }
+    static __m128d CoveragePair(__m128d alphas, __m128d w) { return _mm_mul_pd(alphas, w); }
+};
+
+// red += R * t, green += G * t, blue += B * t, alpha += t for one tap of weight w.
+template <class Pixel>
+inline void AddTap(SampleSums& sums, const unsigned char* pixel, double w) {
+    const TapPixel tap = TapReader<Pixel>::Read(pixel);
+    const __m128d t = _mm_set1_pd(TapReader<Pixel>::Coverage(tap.alpha, w));
+    sums.ar = _mm_add_pd(sums.ar, _mm_mul_pd(tap.oneRed, t));
+    sums.gb = _mm_add_pd(sums.gb, _mm_mul_pd(tap.greenBlue, t));
+}
+
+// The tap of weight 1 at a pixel centre: t = (A * 1) / 255 = A / 255 exactly
+// (times 2^-15 at 16 bits, A itself for float).
+template <class Pixel>
+inline void AddWholeTap(SampleSums& sums, const unsigned char* pixel) {
+    const TapPixel tap = TapReader<Pixel>::Read(pixel);
+    const __m128d t = _mm_set1_pd(TapReader<Pixel>::WholeCoverage(pixel, tap.alpha));
+    sums.ar = _mm_add_pd(sums.ar, _mm_mul_pd(tap.oneRed, t));
+    sums.gb = _mm_add_pd(sums.gb, _mm_mul_pd(tap.greenBlue, t));
+}
+
+// Two horizontally adjacent taps, first then second, with their weights in
+// the two lanes of `weights`; both coverages come from one vector operation.
+template <class Pixel>
+inline void AddTapPair(SampleSums& sums, const unsigned char* first, const unsigned char* second, __m128d weights) {
+    const TapPixel a = TapReader<Pixel>::Read(first);
+    const TapPixel b = TapReader<Pixel>::Read(second);
+    const __m128d coverage = TapReader<Pixel>::CoveragePair(_mm_set_pd(b.alpha, a.alpha), weights);
+    const __m128d ta = _mm_unpacklo_pd(coverage, coverage);
+    const __m128d tb = _mm_unpackhi_pd(coverage, coverage);
+    sums.ar = _mm_add_pd(sums.ar, _mm_mul_pd(a.oneRed, ta));
+    sums.gb = _mm_add_pd(sums.gb, _mm_mul_pd(a.greenBlue, ta));
+    sums.ar = _mm_add_pd(sums.ar, _mm_mul_pd(b.oneRed, tb));
+    sums.gb = _mm_add_pd(sums.gb, _mm_mul_pd(b.greenBlue, tb));
+}
+
+// Where a 2x2 footprint needs no folding and no bounds test: both of its
+// columns inside the layer and the usable buffer, and both of its rows.
+// Worked out once per output pixel and shared by the three copies.
+struct Interior {
+    // x0 = floor(u) lies in [first, last) exactly when u does, first and last
+    // being whole numbers; first >= 0, so there floor(u) is the truncation of u.
+    __m128d first;  // (first column, first row)
+    __m128d last;   // (last column, last row): x0 + 1 and y0 + 1 stay inside
+    const unsigned char* data;
+    std::int64_t rowbytes;
+    std::int64_t originX, originY;
+};
+
+inline Interior InteriorOf(const RenderContext& context) {
+    Interior interior{};
+    const std::int64_t originX = context.sourceOriginX, originY = context.sourceOriginY;
+    const std::int64_t endX = originX + context.sourceWidth, endY = originY + context.sourceHeight;
+    const std::int64_t lastX = (endX < context.layerWidth ? endX : context.layerWidth) - 1;
+    const std::int64_t lastY = (endY < context.layerHeight ? endY : context.layerHeight) - 1;
+    interior.first = _mm_set_pd(static_cast<double>(originY > 0 ? originY : 0),
+                                static_cast<double>(originX > 0 ? originX : 0));
+    interior.last = _mm_set_pd(static_cast<double>(lastY), static_cast<double>(lastX));
+    if (context.source != nullptr) {
+        interior.data = static_cast<const unsigned char*>(context.source->data);
+        interior.rowbytes = context.source->rowbytes;
+    }
+    interior.originX = originX;
+    interior.originY = originY;
+    return interior;
+}
+
+// The source pixel a tap at layer (column, row) reads after folding, or null
+// where the tap falls outside the layer (Off) or the usable buffer.
+template <class Pixel>
+inline const unsigned char* FoldedTap(const RenderContext& context, const Interior& interior, std::int32_t column,
+                                      std::int32_t row) {
+    const std::int32_t wx = Wrap(column, context.layerWidth, context.tilingMode);
+    const std::int32_t wy = Wrap(row, context.layerHeight, context.tilingMode);
+    if (wx < 0 || wy < 0) return nullptr;
+    const std::int64_t bx = std::int64_t{wx} - interior.originX;
+    const std::int64_t by = std::int64_t{wy} - interior.originY;
+    if (bx < 0 || by < 0 || bx >= context.sourceWidth || by >= context.sourceHeight) return nullptr;
+    return interior.data + by * interior.rowbytes + bx * std::int64_t{sizeof(Pixel)};
+}
+
+// A transparent pixel that skipped taps of an interior footprint read instead
+// of the source. It adds exactly nothing: its coverage is 0 * w = +-0 and
+// its colour 0, and a sum that starts at +0 is never -0, so adding +-0 leaves
+// every bit of it unchanged.
+alignas(16) inline constexpr unsigned char kTransparentPixel[16] = {};
+
+// Weights of the four taps from (fx, fy), in tap order in two registers:
+// (w00, w10) and (w01, w11), with w00 = (1 - fy)(1 - fx), w10 = (1 - fy) fx,
+// w01 = (1 - fx) fy and w11 = fy fx: products of the same two factors.
+struct TapWeights {
+    __m128d top;
+    __m128d bottom;
+};
+
+inline TapWeights WeightsOf(__m128d fractions) {
+    const __m128d complements = _mm_sub_pd(_mm_set1_pd(1.0), fractions);
+    const __m128d columnFactors = _mm_unpacklo_pd(complements, fractions);  // (1 - fx, fx)
+    return {_mm_mul_pd(columnFactors, _mm_unpackhi_pd(complements, complements)),
+            _mm_mul_pd(columnFactors, _mm_unpackhi_pd(fractions, fractions))};
+}
+
+// Which taps are skipped for their weight: bit 0 the left, bit 1 the right tap.
+inline int SkippedTaps(__m128d weights) { return _mm_movemask_pd(_mm_cmple_pd(weights, _mm_setzero_pd())); }
+
+// The sample of a footprint that may leave the layer or the buffer, tap by
+// tap in scalar steps, exactly as the plain sampler: for positions whose
+// weights may be NaN, which the shortcut below must not meet.
+template <class Pixel>
+void SampleEachTap(SampleSums& sums, const RenderContext& context, const Interior& interior, double u, double v) {
+    const double fu = Floor(u);
+    const double fv = Floor(v);
+    const double fx = u - fu;
+    const double fy = v - fv;
+
+    const double w00 = (1.0 - fy) * (1.0 - fx);
+    const double w10 = (1.0 - fy) * fx;
+    const double w01 = (1.0 - fx) * fy;
+    const double w11 = fy * fx;
+
+    const std::int32_t x0 = FloorToInt32(fu);
+    const std::int32_t y0 = FloorToInt32(fv);
+    const std::int32_t x1 = NextInt32(x0);
+    const std::int32_t y1 = NextInt32(y0);
+    const unsigned char* p;
+    if (!(w00 <= 0.0) && (p = FoldedTap<Pixel>(context, interior, x0, y0)) != nullptr) AddTap<Pixel>(sums, p, w00);
+    if (!(w10 <= 0.0) && (p = FoldedTap<Pixel>(context, interior, x1, y0)) != nullptr) AddTap<Pixel>(sums, p, w10);
+    if (!(w01 <= 0.0) && (p = FoldedTap<Pixel>(context, interior, x0, y1)) != nullptr) AddTap<Pixel>(sums, p, w01);
+    if (!(w11 <= 0.0) && (p = FoldedTap<Pixel>(context, interior, x1, y1)) != nullptr) AddTap<Pixel>(sums, p, w11);
+}
+
+// A layer column (or row) folded by the tiling and taken to the buffer: its
+// buffer index, or -1 where it has no pixel. Both folds of a footprint's
+// column serve its two taps, as folding depends on the column alone.
+inline std::int64_t BufferIndex(std::int32_t coordinate, std::int32_t period, std::int32_t mode, std::int64_t origin,
+                                std::int32_t usable) {
+    const std::int32_t folded = Wrap(coordinate, period, mode);
+    if (folded < 0) return -1;
+    const std::int64_t index = folded - origin;
+    return index < usable ? index : -1;
+}
+
+// The sample of a footprint that may leave the layer or the buffer. With
+// finite weights a tap that is skipped or has no pixel may read the
+// transparent pixel instead, which adds exactly nothing (see above).
+template <class Pixel>
+[[gnu::noinline]] void SampleFolded(SampleSums& sums, const RenderContext& context, const Interior& interior,
+                                    double u, double v) {
+    if (!(std::fabs(u) < kInfinity) || !(std::fabs(v) < kInfinity)) {
+        SampleEachTap<Pixel>(sums, context, interior, u, v);
+        return;
+    }
+    const double fu = Floor(u);
+    const double fv = Floor(v);
+    const TapWeights weights = WeightsOf(_mm_sub_pd(_mm_set_pd(v, u), _mm_set_pd(fv, fu)));
+    const std::int32_t x0 = FloorToInt32(fu);
+    const std::int32_t y0 = FloorToInt32(fv);
+    const std::int32_t mode = context.tilingMode;
+    const std::int64_t column0 = BufferIndex(x0, context.layerWidth, mode, interior.originX, context.sourceWidth);
+    const std::int64_t column1 =
+        BufferIndex(NextInt32(x0), context.layerWidth, mode, interior.originX, context.sourceWidth);
+    const std::int64_t row0 = BufferIndex(y0, context.layerHeight, mode, interior.originY, context.sourceHeight);
+    const std::int64_t row1 =
+        BufferIndex(NextInt32(y0), context.layerHeight, mode, interior.originY, context.sourceHeight);
+
+    if ((column0 < 0 && column1 < 0) || (row0 < 0 && row1 < 0)) return;  // no tap has a pixel
+
+    constexpr std::int64_t kPixelSize = sizeof(Pixel);
+    const unsigned char* none = kTransparentPixel;
+    const auto tap = [&](std::int64_t column, std::int64_t row, bool skipped) {
+        return skipped || column < 0 || row < 0 ? none : interior.data + row * interior.rowbytes + column * kPixelSize;
+    };
+    const int skipTop = SkippedTaps(weights.top);
+    const int skipBottom = SkippedTaps(weights.bottom);
+    AddTapPair<Pixel>(sums, tap(column0, row0, skipTop & 1), tap(column1, row0, skipTop & 2), weights.top);
+    if (skipBottom != 3) {
+        AddTapPair<Pixel>(sums, tap(column0, row1, skipBottom & 1), tap(column1, row1, skipBottom & 2),
+                          weights.bottom);
+    }
+}
+
+// Asks the cache for the two source rows around layer position (x, y), where
+// a copy will sample a few output pixels later: the host iterates along rows,
+// and a rotated or scaled copy walks the source across rows, which the
+// hardware prefetchers do not follow. Only a hint: a prefetch never faults,
+// so the address is formed in unsigned arithmetic and not bounds-checked.
+template <class Pixel>
+inline void PrefetchSource(const Interior& interior, double x, double y) {
+    const __m128i cell = _mm_cvttpd_epi32(_mm_set_pd(y, x));
+    const auto column = static_cast<std::uint64_t>(std::int64_t{_mm_cvtsi128_si32(cell)} - interior.originX);
+    const auto row = static_cast<std::uint64_t>(std::int64_t{_mm_cvtsi128_si32(_mm_srli_si128(cell, 4))} - interior.originY);
+    const auto rowbytes = static_cast<std::uint64_t>(interior.rowbytes);
+    const std::uint64_t address = reinterpret_cast<std::uintptr_t>(interior.data) + row * rowbytes + column * sizeof(Pixel);
+    _mm_prefetch(reinterpret_cast<const char*>(static_cast<std::uintptr_t>(address)), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(static_cast<std::uintptr_t>(address + rowbytes)), _MM_HINT_T0);
+}
+
+// The bilinear sample at layer position (x, y). A tap whose weight is not
+// above zero is skipped before any folding or reading; a NaN weight is not.
+template <class Pixel>
+[[gnu::always_inline]] inline SampleSums SampleAt(const RenderContext& context, const Interior& interior, double x,
+                                                  double y) {
+    SampleSums sums{_mm_setzero_pd(), _mm_setzero_pd()};
+    if (interior.data == nullptr) return sums;
+
+    const __m128d uv = _mm_sub_pd(_mm_set_pd(y, x), _mm_set1_pd(0.5));
+    const __m128d inside = _mm_and_pd(_mm_cmpge_pd(uv, interior.first), _mm_cmplt_pd(uv, interior.last));
+    if (_mm_movemask_pd(inside) != 3) {
+        SampleFolded<Pixel>(sums, context, interior, _mm_cvtsd_f64(uv), _mm_cvtsd_f64(_mm_unpackhi_pd(uv, uv)));
+        return sums;
+    }
+
+    // Every tap lies in the layer and the buffer: folding leaves it alone.
+    // u and v are not negative here, so truncation is floor.
+    const __m128i base = _mm_cvttpd_epi32(uv);
+    const __m128d fractions = _mm_sub_pd(uv, _mm_cvtepi32_pd(base));  // (fx, fy)
+    constexpr std::int64_t kPixelSize = sizeof(Pixel);
+    const std::int64_t x0 = _mm_cvtsi128_si32(base);
+    const std::int64_t y0 = _mm_cvtsi128_si32(_mm_srli_si128(base, 4));
+    const unsigned char* p = interior.data + (y0 - interior.originY) * interior.rowbytes + (x0 - interior.originX) * kPixelSize;
+
+    if (_mm_movemask_pd(_mm_cmpeq_pd(fractions, _mm_setzero_pd())) == 3) {
+        // On a pixel centre: w00 = (1 - 0)(1 - 0) = 1 and the other three are 0.
+        AddWholeTap<Pixel>(sums, p);
+        return sums;
+    }
+
+    const TapWeights weights = WeightsOf(fractions);
+    const __m128d topWeights = weights.top, bottomWeights = weights.bottom;
+    const int skipTop = SkippedTaps(topWeights);
+    const int skipBottom = SkippedTaps(bottomWeights);
+    const unsigned char* none = kTransparentPixel;
+    AddTapPair<Pixel>(sums, skipTop & 1 ? none : p, skipTop & 2 ? none : p + kPixelSize, topWeights);
+    if (skipBottom != 3) {
+        AddTapPair<Pixel>(sums, skipBottom & 1 ? none : p + interior.rowbytes,
+                          skipBottom & 2 ? none : p + interior.rowbytes + kPixelSize, bottomWeights);
+    }
+    return sums;
+}
+
+}  // namespace velbrin::kernel

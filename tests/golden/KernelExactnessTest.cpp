@@ -1,0 +1,82 @@
+// The fast pixel path replaces a few operations by cheaper ones that must give
+// the very same bits: the 8-bit scale table for v / 255.0, the SSE2 floor for
+// std::floor, and the division-free folds for the remainders. Each is checked
+// here against the operation it stands for, over the inputs where they could
+// part ways.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "core/SampleKernel.h"
+
+namespace velbrin::kernel {
+namespace {
+
+TEST(EightBitScale, EveryEntryIsTheRunTimeDivision) {
+    volatile double divisor = 255.0;  // keeps the division at run time
+    for (int v = 0; v < 256; ++v) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(kEightBitScale[static_cast<std::size_t>(v)]),
+                  std::bit_cast<std::uint64_t>(static_cast<double>(v) / divisor))
+            << v;
+    }
+}
+
+TEST(Floor, MatchesStdFloorBitForBit) {
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    const double values[] = {0.0, -0.0, 0.5, -0.5, 1.0, -1.0, 1.5, -1.5, 0x1p-1074, -0x1p-1074, 0x1p-53,
+                             1.0 - 0x1p-53, -(1.0 - 0x1p-53), 0x1p31, -0x1p31, -0x1p31 - 0.5, 0x1p31 - 0.5,
+                             0x1p51 + 0.5, -0x1p51 - 0.5, 0x1p52 - 0.5, -0x1p52 + 0.5, 0x1p52, -0x1p52, 0x1p53 + 2,
+                             1e300, -1e300, kInf, -kInf, std::numeric_limits<double>::quiet_NaN()};
+    for (double u : values) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(Floor(u)), std::bit_cast<std::uint64_t>(std::floor(u))) << u;
+    }
+}
+
+// The remainder-based folds, as the plain sampler computes them.
+std::int32_t FoldByRemainder(std::int32_t coordinate, std::int32_t period, std::int32_t mode) {
+    if (coordinate >= 0 && coordinate < period) return coordinate;
+    if (period <= 0) return -1;
+    const std::int64_t c = coordinate, n = period;
+    if (mode == kTilingRepeat) {
+        std::int64_t r = c % n;
+        return static_cast<std::int32_t>(r < 0 ? r + n : r);
+    }
+    if (mode == kTilingMirror) {
+        std::int64_t r = c % (2 * n);
+        if (r < 0) r += 2 * n;
+        return static_cast<std::int32_t>(r >= n ? 2 * n - r - 1 : r);
+    }
+    if (mode == kTilingSlide) return coordinate < 0 ? 0 : period - 1;
+    return -1;
+}
+
+TEST(Wrap, MatchesTheRemainderFoldsNearAndFarFromTheLayer) {
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    const std::int32_t periods[] = {1, 2, 3, 7, 1920, kMax / 2, kMax / 2 + 1, kMax, 0, -3, kMin};
+    for (std::int32_t period : periods) {
+        for (std::int32_t mode : {0, 1, 2, 3, 4, 7}) {
+            // Every coordinate within a few periods of the layer, then the extremes.
+            const std::int64_t span = period > 0 && period < 4096 ? 5 * std::int64_t{period} + 3 : 0;
+            for (std::int64_t c = -span; c <= span; ++c) {
+                const auto coordinate = static_cast<std::int32_t>(c);
+                ASSERT_EQ(Wrap(coordinate, period, mode), FoldByRemainder(coordinate, period, mode))
+                    << coordinate << " " << period << " " << mode;
+            }
+            for (std::int64_t c : {std::int64_t{kMin}, std::int64_t{kMin} + 1, -std::int64_t{period} - 1,
+                                   -std::int64_t{period}, std::int64_t{period}, 2 * std::int64_t{period} - 1,
+                                   2 * std::int64_t{period}, std::int64_t{kMax} - 1, std::int64_t{kMax}}) {
+                if (c < kMin || c > kMax) continue;
+                const auto coordinate = static_cast<std::int32_t>(c);
+                EXPECT_EQ(Wrap(coordinate, period, mode), FoldByRemainder(coordinate, period, mode))
+                    << coordinate << " " << period << " " << mode;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace velbrin::kernel
