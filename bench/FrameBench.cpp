@@ -68,6 +68,12 @@ void WholeFrame(benchmark::State& state, const std::string& modulePath, BenchCas
     frame.layer = &Layer<Pixel>(depth);
     frame.renderLayer = frame.layer;
     frame.params = CaseParameterSlots(host, benchCase);
+    // One untimed frame first: it faults in the heap pages that every later
+    // frame's output reuses.
+    if (host.RenderSmart(frame).error != 0) {
+        state.SkipWithError("the render failed");
+        return;
+    }
     for (auto _ : state) {
         const testhost::RenderResult result = host.RenderSmart(frame);
         if (result.error != 0) {

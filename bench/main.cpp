@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     // Keep freed frames in the heap: the host allocates every output anew, and
     // fresh pages fault in one by one, in the serial part of each frame, which
     // would measure the virtual machine's paging instead of the render.
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_MAX, 0);
     mallopt(M_TRIM_THRESHOLD, -1);
     mallopt(M_ARENA_MAX, 1);
 
