@@ -37,6 +37,39 @@ std::string FirstLine(std::string message)
     return message.empty() ? "unknown error" : message;
 }
 
+// Some format libraries under OpenImageIO (libpng among them) print their own
+// complaints on stderr besides reporting them to OpenImageIO, which would give
+// a user two error lines for one fault. Image file calls run with stderr on
+// /dev/null; nothing else writes to it meanwhile (files are read before and
+// written after a render) and OpenImageIO's own report makes the message.
+class QuietStderr {
+public:
+    QuietStderr()
+    {
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) {
+            ::dup2(null, STDERR_FILENO);
+        }
+        if (null >= 0) {
+            ::close(null);
+        }
+    }
+    ~QuietStderr()
+    {
+        if (saved_ >= 0) {
+            ::dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+        }
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
 bool AlphaIsAssociated(const std::string& formatName) { return formatName == "openexr"; }
 
 // Why a file cannot be opened for reading at all, or nothing when it can.
@@ -102,7 +135,7 @@ FileImage ReadAs(ImageInput& input, const ImageSpec& spec, TypeDesc type, const 
     std::vector<Sample> samples(static_cast<std::size_t>(spec.width) * static_cast<std::size_t>(spec.height) *
                                 static_cast<std::size_t>(spec.nchannels));
     if (!input.read_image(0, 0, 0, spec.nchannels, type, samples.data())) {
-        throw std::runtime_error("cannot read " + Quoted(path) + ": " + FirstLine(input.geterror()));
+        throw std::runtime_error("cannot read " + Quoted(path) + " as an image: " + FirstLine(input.geterror()));
     }
     return ToRgba(samples, spec, AlphaIsAssociated(input.format_name()));
 }
@@ -151,12 +184,12 @@ FileImage ReadImageFile(const std::filesystem::path& path)
     if (const auto reason = UnreadableReason(path)) {
         throw std::runtime_error("cannot read " + Quoted(path) + ": " + *reason);
     }
+    const QuietStderr quiet;
     ImageSpec config;
     config.attribute("oiio:UnassociatedAlpha", 1);
     auto input = ImageInput::open(path.string(), &config);
     if (!input) {
-        throw std::runtime_error("cannot read " + Quoted(path) + ": not an image in a format OpenImageIO reads (" +
-                                 FirstLine(OIIO::geterror()) + ")");
+        throw std::runtime_error("cannot read " + Quoted(path) + " as an image: " + FirstLine(OIIO::geterror()));
     }
     const ImageSpec spec = input->spec();
     if (spec.width < 1 || spec.height < 1 || spec.nchannels < 1 ||
@@ -200,6 +233,7 @@ ImageSpec OutputSpec(std::int32_t width, std::int32_t height, TypeDesc format, b
 TypeDesc ProbeFormat(const std::filesystem::path& target, const std::filesystem::path& temporary, TypeDesc format,
                      bool associated)
 {
+    const QuietStderr quiet;
     auto output = ImageOutput::create(target.string());
     const float pixel[4] = {};
     const bool opened = output->open(temporary.string(), OutputSpec(1, 1, format, associated));
@@ -294,6 +328,7 @@ void ImageFileWriter::Write(const FileImage& image)
         }
         stored = &premultiplied;
     }
+    const QuietStderr quiet;
     auto output = ImageOutput::create(state_->target.string());
     const ImageSpec spec = OutputSpec(WidthOf(*stored), HeightOf(*stored), state_->fileFormat, state_->associated);
     const void* data = std::visit([](const auto& raster) -> const void* { return raster.rgba.data(); }, *stored);

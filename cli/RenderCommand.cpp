@@ -12,6 +12,12 @@ void RunRender(const RenderOptions& options, const std::filesystem::path& module
 {
     CheckRenderOptions(options);
     Effect effect(ModulePathOr(modulePath));
+    RunRender(options, effect);
+}
+
+void RunRender(const RenderOptions& options, Effect& effect)
+{
+    CheckRenderOptions(options);
     const FileImage input = ReadImageFile(options.input);
 
     const LayerSize full{WidthOf(input), HeightOf(input)};
