@@ -17,7 +17,7 @@ windows: deps
 	cmake --build --preset windows
 
 demo: native
-	@if [ -x dist/bin/velbrin ]; then dist/bin/velbrin demo dist/demo; fi
+	dist/bin/velbrin demo dist/demo
 
 test: test-native test-windows test-asan test-tsan fuzz-run
 
