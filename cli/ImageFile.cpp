@@ -5,7 +5,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -70,7 +72,18 @@ private:
     int saved_ = -1;
 };
 
+// Output: only OpenEXR is written associated (it knows no other way).
 bool AlphaIsAssociated(const std::string& formatName) { return formatName == "openexr"; }
+
+// Input: OpenEXR always; TIFF when the file says so. Asked to keep unassociated
+// alpha, OpenImageIO marks the files it kept that way, and a TIFF it does not
+// mark stores associated alpha.
+bool InputAlphaIsAssociated(const ImageInput& input, const ImageSpec& spec)
+{
+    const std::string format = input.format_name();
+    return AlphaIsAssociated(format) ||
+           (format == "tiff" && spec.alpha_channel >= 0 && spec.get_int_attribute("oiio:UnassociatedAlpha", 0) == 0);
+}
 
 // Why a file cannot be opened for reading at all, or nothing when it can.
 std::optional<std::string> UnreadableReason(const std::filesystem::path& path)
@@ -89,6 +102,20 @@ std::optional<std::string> UnreadableReason(const std::filesystem::path& path)
     }
     ::close(fd);
     return std::nullopt;
+}
+
+// Colour c of alpha a > 0 taken out of association: as a double for float
+// files; integer files round to nearest, at most full scale.
+template <class Sample>
+Sample Unpremultiplied(Sample c, Sample a)
+{
+    const double straight = static_cast<double>(c) / a;
+    if constexpr (std::is_floating_point_v<Sample>) {
+        return static_cast<Sample>(straight);
+    } else {
+        constexpr double kFull = FileFullScale<Sample>();
+        return static_cast<Sample>(std::floor(std::min(straight, 1.0) * kFull + 0.5));
+    }
 }
 
 // Copies the file's channels into straight RGBA.
@@ -117,11 +144,9 @@ Raster<Sample> ToRgba(const std::vector<Sample>& samples, const ImageSpec& spec,
             out[1] = in[green];
             out[2] = in[blue];
             out[3] = alpha >= 0 ? in[alpha] : FileFullScale<Sample>();
-            if constexpr (std::is_floating_point_v<Sample>) {
-                if (associated && out[3] > 0) {
-                    for (int c = 0; c < 3; ++c) {
-                        out[c] = static_cast<Sample>(static_cast<double>(out[c]) / out[3]);
-                    }
+            if (associated && out[3] > 0) {
+                for (int c = 0; c < 3; ++c) {
+                    out[c] = Unpremultiplied(out[c], out[3]);
                 }
             }
         }
@@ -137,7 +162,7 @@ FileImage ReadAs(ImageInput& input, const ImageSpec& spec, TypeDesc type, const 
     if (!input.read_image(0, 0, 0, spec.nchannels, type, samples.data())) {
         throw std::runtime_error("cannot read " + Quoted(path) + " as an image: " + FirstLine(input.geterror()));
     }
-    return ToRgba(samples, spec, AlphaIsAssociated(input.format_name()));
+    return ToRgba(samples, spec, InputAlphaIsAssociated(input, spec));
 }
 
 TypeDesc BufferType(SampleType type)

@@ -3,8 +3,9 @@
 //
 // Alpha in OpenEXR files is associated (premultiplied): it is divided out on
 // reading where alpha > 0 and multiplied in on writing. Every other format is
-// read and written straight, exactly as stored; OpenImageIO would associate
-// PNG alpha on reading unless told not to, so it is told. Grey images expand
+// written straight and read straight, exactly as stored (OpenImageIO would
+// associate PNG alpha on reading unless told not to, so it is told), except a
+// TIFF file that declares associated alpha, which is divided out like EXR's. Grey images expand
 // to red = green = blue; an image without alpha reads as fully opaque.
 // Written files always carry alpha, so formats that cannot (JPEG) are refused
 // as output.

@@ -1,5 +1,6 @@
 // Image files: how channels and alpha are read, which sample type an output
 // file gets, and that output appears whole or not at all.
+#include <OpenImageIO/imageio.h>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -81,6 +82,27 @@ TEST_F(ImageFileTest, ExrAlphaIsAssociatedOnDisk)
     ImageFileWriter writer(Path("out.exr"), SampleType::Float, std::nullopt);
     writer.Write(straight);
     EXPECT_EQ(ReadStored(Path("out.exr")).samples, (std::vector<double>{0.25, -1.0, 1.5, 0.5}));
+}
+
+// A TIFF may declare its alpha associated; it is then divided out on reading
+// (integer files round to nearest). Written TIFFs are straight.
+TEST_F(ImageFileTest, TiffAlphaFollowsWhatTheFileDeclares)
+{
+    OIIO::ImageSpec spec(2, 1, 4, OIIO::TypeDesc::UINT8);
+    spec.alpha_channel = 3;  // no "oiio:UnassociatedAlpha": the TIFF declares associated alpha
+    const std::uint8_t premultiplied[8] = {50, 25, 0, 128, 7, 7, 7, 0};
+    auto out = OIIO::ImageOutput::create(Path("assoc.tif").string());
+    ASSERT_TRUE(out->open(Path("assoc.tif").string(), spec) && out->write_image(OIIO::TypeDesc::UINT8, premultiplied) &&
+                out->close());
+    // 50 / 128 * 255 = 99.6, 25 / 128 * 255 = 49.8; alpha 0 stays as stored.
+    EXPECT_EQ(Samples<std::uint8_t>(ReadImageFile(Path("assoc.tif"))),
+              (std::vector<double>{100, 50, 0, 128, 7, 7, 7, 0}));
+
+    auto straight = Raster<std::uint8_t>::Make(1, 1);
+    straight.rgba = {200, 100, 50, 128};
+    ImageFileWriter writer(Path("straight.tif"), SampleType::UInt8, std::nullopt);
+    writer.Write(straight);
+    EXPECT_EQ(Samples<std::uint8_t>(ReadImageFile(Path("straight.tif"))), (std::vector<double>{200, 100, 50, 128}));
 }
 
 TEST_F(ImageFileTest, OutputSampleTypeFollowsTheInputTheBitsOptionAndTheFormat)
