@@ -34,10 +34,14 @@ test-asan: deps
 	cmake --build --preset asan
 	ctest --preset asan
 
+# The command-line renderer's tests run through Debian's uninstrumented
+# OpenImageIO, whose thread pool TSan cannot follow; every other test runs.
+TSAN_EXCLUDE ?= ^Cli\.
+
 test-tsan: deps
 	cmake --preset tsan
 	cmake --build --preset tsan
-	ctest --preset tsan
+	ctest --preset tsan -E '$(TSAN_EXCLUDE)'
 
 bench: deps
 	cmake --preset bench

@@ -79,18 +79,31 @@ void FuzzCommandLine(FuzzedDataProvider& in) {
     }
 }
 
+// Where the input files are written: in memory where the system has it, and
+// removed when the fuzzer exits.
+struct ScratchDirectory {
+    ScratchDirectory() {
+        const std::filesystem::path shm = "/dev/shm";
+        const std::filesystem::path base =
+            std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
+        path = base / ("velbrin-fuzz-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(path);
+    }
+    ~ScratchDirectory() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::filesystem::path path;
+};
+
 void FuzzImageFile(FuzzedDataProvider& in) {
     static const char* const kExtensions[] = {".png", ".exr", ".tif"};
-    static const std::filesystem::path directory = [] {
-        const std::filesystem::path dir =
-            std::filesystem::temp_directory_path() / ("velbrin-fuzz-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        return dir;
-    }();
-    const std::filesystem::path file = directory / (std::string("input") + in.PickValueInArray(kExtensions));
+    static const ScratchDirectory scratch;
+    const std::filesystem::path file = scratch.path / (std::string("input") + in.PickValueInArray(kExtensions));
     const int depth = in.PickValueInArray({8, 16, 32});
     const std::string bytes = in.ConsumeRemainingBytesAsString();
-    std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 
     FileImage image;
     try {

@@ -204,7 +204,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         case 2: {
             const PF_Err error = host.ParamsSetup().error;
-            Require(!faultless || (error == PF_Err_NONE && host.AddedParams().size() == 15), "parameter setup succeeds");
+            Require(!faultless || (error == PF_Err_NONE && host.AddedParams().size() == 15),
+                    "parameter setup succeeds");
             CheckBalanced(host, "parameter setup");
             break;
         }
