@@ -18,9 +18,10 @@ endif()
 include(GoogleTest)
 
 if(CMAKE_CROSSCOMPILING)
-  # A cold Wine start (wineserver and its services) takes several seconds, more
-  # than discovery's default 5 s timeout. A timeout the caller gives still wins.
+  # Under Wine every test program runs as one test: a process start costs a
+  # good part of a second (seconds when Wine is cold), a test case milliseconds,
+  # and the program's own output still names every case that failed.
   function(gtest_discover_tests target)
-    _gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120 ${ARGN})
+    add_test(NAME ${target} COMMAND ${target})
   endfunction()
 endif()
