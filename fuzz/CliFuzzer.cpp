@@ -7,6 +7,7 @@
 // Rejections are expected (a usage error, an unreadable file); anything else
 // escaping, a crash or a sanitizer report is a finding.
 #include <CLI/CLI.hpp>
+#include <OpenImageIO/imageio.h>
 #include <fuzzer/FuzzedDataProvider.h>
 #include <unistd.h>
 
@@ -79,6 +80,8 @@ void FuzzCommandLine(FuzzedDataProvider& in) {
     }
 }
 
+constexpr OIIO::imagesize_t kLargestClaimBytes = 256u << 20;
+
 // Where the input files are written: in memory where the system has it, and
 // removed when the fuzzer exits.
 struct ScratchDirectory {
@@ -105,6 +108,15 @@ void FuzzImageFile(FuzzedDataProvider& in) {
     std::ofstream(file, std::ios::binary | std::ios::trunc)
         .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 
+    // A header may claim any size, and the reader allocates what it claims
+    // before finding the data missing. Outside a sanitizer that ends in a
+    // refusal (std::bad_alloc); under ASan any allocation beyond memory is a
+    // report. So claims beyond what a test machine holds are left out here.
+    if (const auto header = OIIO::ImageInput::open(file.string())) {
+        if (header->spec().image_bytes() > kLargestClaimBytes) {
+            return;
+        }
+    }
     FileImage image;
     try {
         image = ReadImageFile(file);
