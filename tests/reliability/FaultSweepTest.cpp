@@ -172,5 +172,27 @@ TEST_P(SetupFaultSweep, ReturnsTheCodeAndBalances) {
 INSTANTIATE_TEST_SUITE_P(EveryCallbackOnEveryPath, SetupFaultSweep, ::testing::ValuesIn(SetupCases()),
                          [](const auto& info) { return CaseName(info.param); });
 
+// The registration callback, the one host callback outside EffectMain: its
+// code comes back unchanged, whatever it is.
+TEST(RegistrationFault, TheCallbacksCodeReachesTheHostUnchanged) {
+    struct Refusal {
+        PF_Err code;
+        int calls = 0;
+    };
+    const PF_PluginDataCB2 refuse = [](PF_PluginDataPtr inPtr, const A_u_char*, const A_u_char*, const A_u_char*,
+                                      const A_u_char*, A_long, A_long, A_long, A_long, const A_u_char*) {
+        auto* refusal = static_cast<Refusal*>(inPtr);
+        ++refusal->calls;
+        return refusal->code;
+    };
+    for (PF_Err code : {kHostError, PF_Err_INTERNAL_STRUCT_DAMAGED, PF_Err_BAD_CALLBACK_PARAM, PF_Err(-1)}) {
+        Refusal refusal{code};
+        const PF_Err result =
+            module_tests::BuiltModule().PluginDataEntry()(&refusal, refuse, nullptr, "testhost", "1");
+        EXPECT_EQ(result, code);
+        EXPECT_EQ(refusal.calls, 1);
+    }
+}
+
 }  // namespace
 }  // namespace reliability
