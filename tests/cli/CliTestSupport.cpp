@@ -81,9 +81,25 @@ RunResult RunVelbrinProgram(const std::vector<std::string>& args)
     }
     argv.push_back(nullptr);
 
+    // Under LeakSanitizer with suppressions (OpenImageIO leaks when libpng
+    // longjmps), the report of the suppressions used would add lines to the
+    // program's stderr; the tests check velbrin's own lines.
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+        environment.emplace_back(*entry);
+        if (environment.back().rfind("LSAN_OPTIONS=", 0) == 0) {
+            environment.back() += ":print_suppressions=0";
+        }
+    }
+    std::vector<char*> envp;
+    for (std::string& entry : environment) {
+        envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
+
     pid_t pid = 0;
     RunResult result;
-    if (posix_spawn(&pid, VELBRIN_EXE, &actions, nullptr, argv.data(), environ) == 0) {
+    if (posix_spawn(&pid, VELBRIN_EXE, &actions, nullptr, argv.data(), envp.data()) == 0) {
         int status = 0;
         ::waitpid(pid, &status, 0);
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
