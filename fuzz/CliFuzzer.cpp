@@ -17,6 +17,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/Effect.h"
@@ -82,6 +83,54 @@ void FuzzCommandLine(FuzzedDataProvider& in) {
 
 constexpr OIIO::imagesize_t kLargestClaimBytes = 256u << 20;
 
+// Whether every attribute of an OpenEXR file's headers claims no more bytes
+// than the file holds after it. OpenEXR 3.1 sizes a string attribute by its
+// claim before reading it: a few bytes can make it fill gigabytes, which costs
+// minutes under ASan and is that library's own weakness, not ours to find.
+bool ExrClaimsFit(std::string_view bytes) {
+    constexpr std::uint32_t kMagic = 20000630;
+    constexpr std::uint32_t kMultipart = 0x1000;
+    const auto u32 = [&](std::size_t at) {
+        std::uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) {
+            v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+        }
+        return v;
+    };
+    if (bytes.size() < 8 || u32(0) != kMagic) {
+        return true;  // not OpenEXR: nothing to check
+    }
+    const bool multipart = (u32(4) & kMultipart) != 0;
+    std::size_t at = 8;
+    bool headerEmpty = true;
+    while (at < bytes.size()) {
+        const std::size_t nameEnd = bytes.find('\0', at);
+        if (nameEnd == std::string_view::npos) {
+            return true;  // truncated: the reader stops on its own
+        }
+        if (nameEnd == at) {  // the end of one header
+            if (!multipart || headerEmpty) {
+                return true;
+            }
+            headerEmpty = true;
+            ++at;
+            continue;
+        }
+        const std::size_t typeEnd = bytes.find('\0', nameEnd + 1);
+        if (typeEnd == std::string_view::npos || typeEnd + 5 > bytes.size()) {
+            return true;
+        }
+        const std::uint32_t size = u32(typeEnd + 1);
+        at = typeEnd + 5;
+        if (size > bytes.size() - at) {
+            return false;
+        }
+        at += size;
+        headerEmpty = false;
+    }
+    return true;
+}
+
 // Where the input files are written: in memory where the system has it, and
 // removed when the fuzzer exits.
 struct ScratchDirectory {
@@ -105,6 +154,9 @@ void FuzzImageFile(FuzzedDataProvider& in) {
     const std::filesystem::path file = scratch.path / (std::string("input") + in.PickValueInArray(kExtensions));
     const int depth = in.PickValueInArray({8, 16, 32});
     const std::string bytes = in.ConsumeRemainingBytesAsString();
+    if (!ExrClaimsFit(bytes)) {
+        return;
+    }
     std::ofstream(file, std::ios::binary | std::ios::trunc)
         .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 
