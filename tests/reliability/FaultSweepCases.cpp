@@ -128,7 +128,6 @@ std::vector<RenderCase> RenderCases() {
 }
 
 std::vector<SetupCase> SetupCases() {
-    using testhost::Fault;
     const Fault ansiAcquire = Fault::Fail(Callback::AcquireSuite, kHostError).ForSuite(kPFANSISuite);
     const Fault ansiRelease = Fault::Fail(Callback::ReleaseSuite, kHostError).ForSuite(kPFANSISuite);
     std::vector<SetupCase> cases = {
