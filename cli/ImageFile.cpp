@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -120,7 +121,7 @@ Sample Unpremultiplied(Sample c, Sample a)
 
 // Copies the file's channels into straight RGBA.
 template <class Sample>
-Raster<Sample> ToRgba(const std::vector<Sample>& samples, const ImageSpec& spec, bool associated)
+Raster<Sample> ToRgba(const Sample* samples, const ImageSpec& spec, bool associated)
 {
     const int channels = spec.nchannels;
     const int alpha = spec.alpha_channel;
@@ -136,7 +137,7 @@ Raster<Sample> ToRgba(const std::vector<Sample>& samples, const ImageSpec& spec,
     const int blue = colour.size() >= 3 ? colour[2] : colour[0];
 
     auto raster = Raster<Sample>::Make(spec.width, spec.height);
-    const Sample* in = samples.data();
+    const Sample* in = samples;
     for (std::int32_t y = 0; y < spec.height; ++y) {
         for (std::int32_t x = 0; x < spec.width; ++x, in += channels) {
             Sample* out = raster.Pixel(x, y);
@@ -157,12 +158,21 @@ Raster<Sample> ToRgba(const std::vector<Sample>& samples, const ImageSpec& spec,
 template <class Sample>
 FileImage ReadAs(ImageInput& input, const ImageSpec& spec, TypeDesc type, const std::filesystem::path& path)
 {
-    std::vector<Sample> samples(static_cast<std::size_t>(spec.width) * static_cast<std::size_t>(spec.height) *
-                                static_cast<std::size_t>(spec.nchannels));
-    if (!input.read_image(0, 0, 0, spec.nchannels, type, samples.data())) {
-        throw std::runtime_error("cannot read " + Quoted(path) + " as an image: " + FirstLine(input.geterror()));
+    try {
+        // Left uninitialised: a header that claims more than the file holds
+        // fails while reading, before its pages are ever touched.
+        const auto samples = std::make_unique_for_overwrite<Sample[]>(
+            static_cast<std::size_t>(spec.width) * static_cast<std::size_t>(spec.height) *
+            static_cast<std::size_t>(spec.nchannels));
+        if (!input.read_image(0, 0, 0, spec.nchannels, type, samples.get())) {
+            throw std::runtime_error("cannot read " + Quoted(path) + " as an image: " + FirstLine(input.geterror()));
+        }
+        return ToRgba(samples.get(), spec, InputAlphaIsAssociated(input, spec));
+    } catch (const std::bad_alloc&) {
+        // A header may claim any size; say which rather than "std::bad_alloc".
+        throw std::runtime_error("cannot read " + Quoted(path) + ": its " + std::to_string(spec.width) + "x" +
+                                 std::to_string(spec.height) + " image does not fit in memory");
     }
-    return ToRgba(samples, spec, InputAlphaIsAssociated(input, spec));
 }
 
 TypeDesc BufferType(SampleType type)
