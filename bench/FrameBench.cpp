@@ -9,6 +9,7 @@
 #include "bench/Measures.h"
 #include "bench/TestPattern.h"
 #include "core/Pixels.h"
+#include "testhost/EffectParameters.h"
 #include "testhost/Host.h"
 #include "testhost/Module.h"
 #include "testhost/World.h"
@@ -19,26 +20,9 @@ namespace {
 constexpr std::int32_t kWidth = kFrameBenchWidth;
 constexpr std::int32_t kHeight = kFrameBenchHeight;
 
-// Parameter indices of the effect, as the host hands them over.
-enum : int {
-    kAnchor = 2, kDistance = 3, kDirection = 4, kScale = 5, kRotation = 6,
-    kWeightRed = 9, kWeightGreen = 10, kWeightBlue = 11, kHueShift = 13, kBlendMethod = 14, kTiling = 15,
-};
-
 testhost::Parameters CaseParameterSlots(const testhost::Host& host, BenchCase benchCase) {
-    const RawParameters raw = CaseParameters(benchCase, kWidth, kHeight);
     testhost::Parameters slots = host.Defaults();
-    slots.SetPoint(kAnchor, raw.anchorX, raw.anchorY)
-        .SetFloat(kDistance, raw.distance)
-        .SetAngle(kDirection, raw.direction)
-        .SetFloat(kScale, raw.scale)
-        .SetAngle(kRotation, raw.rotation)
-        .SetFloat(kWeightRed, raw.weightRed)
-        .SetFloat(kWeightGreen, raw.weightGreen)
-        .SetFloat(kWeightBlue, raw.weightBlue)
-        .SetAngle(kHueShift, raw.hueShift)
-        .SetPopup(kBlendMethod, raw.blendMethod)
-        .SetPopup(kTiling, raw.tiling);
+    testhost::SetEffectParameters(slots, CaseParameters(benchCase, kWidth, kHeight));
     return slots;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/PixelConversion.h"
+#include "testhost/EffectParameters.h"
 
 namespace velbrin::cli {
 namespace {
@@ -110,17 +111,7 @@ testhost::World Effect::Render(const FileImage& layer, const FrameRequest& reque
     }
     const RawParameters& raw = request.params;
     frame.params = host_->Defaults();
-    frame.params.SetPoint(kParamAnchor, raw.anchorX, raw.anchorY)
-        .SetFloat(kParamDistance, raw.distance)
-        .SetAngle(kParamDirection, raw.direction)
-        .SetFloat(kParamScale, raw.scale)
-        .SetAngle(kParamRotation, raw.rotation)
-        .SetFloat(kParamWeightRed, raw.weightRed)
-        .SetFloat(kParamWeightGreen, raw.weightGreen)
-        .SetFloat(kParamWeightBlue, raw.weightBlue)
-        .SetAngle(kParamHueShift, raw.hueShift)
-        .SetPopup(kParamBlendMethod, raw.blendMethod)
-        .SetPopup(kParamTiling, raw.tiling);
+    testhost::SetEffectParameters(frame.params, raw);
 
     testhost::RenderResult result = host_->Render(frame, request.protocol);
     if (result.preRenderError != PF_Err_NONE) {
