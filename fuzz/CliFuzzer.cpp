@@ -81,26 +81,36 @@ void FuzzCommandLine(FuzzedDataProvider& in) {
     }
 }
 
-constexpr OIIO::imagesize_t kLargestClaimBytes = 256u << 20;
+constexpr OIIO::imagesize_t kLargestClaimBytes = 64u << 20;
 
-// Whether every attribute of an OpenEXR file's headers claims no more bytes
-// than the file holds after it. OpenEXR 3.1 sizes a string attribute by its
-// claim before reading it: a few bytes can make it fill gigabytes, which costs
-// minutes under ASan and is that library's own weakness, not ours to find.
-bool ExrClaimsFit(std::string_view bytes) {
-    constexpr std::uint32_t kMagic = 20000630;
-    constexpr std::uint32_t kMultipart = 0x1000;
-    const auto u32 = [&](std::size_t at) {
-        std::uint32_t v = 0;
-        for (int i = 3; i >= 0; --i) {
-            v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
-        }
-        return v;
-    };
-    if (bytes.size() < 8 || u32(0) != kMagic) {
-        return true;  // not OpenEXR: nothing to check
+// The image libraries size some buffers by what a file claims before reading
+// it: OpenEXR 3.1 a string attribute, libpng an ancillary chunk. A few bytes can
+// make them fill gigabytes, which costs minutes under ASan and is those
+// libraries' weakness, not ours to find. Inputs that claim far more than the
+// bytes that follow are left out; merely truncated ones are kept.
+constexpr std::uint32_t kClaimSlack = 1u << 20;
+
+std::uint32_t LittleEndian32(std::string_view bytes, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) {
+        v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
     }
-    const bool multipart = (u32(4) & kMultipart) != 0;
+    return v;
+}
+
+std::uint32_t BigEndian32(std::string_view bytes, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) {
+        v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    }
+    return v;
+}
+
+// OpenEXR: headers of attributes (name, type, int32 size, value), each header
+// ended by an empty name; a multi-part file ends its headers with an empty one.
+bool ExrClaimsFit(std::string_view bytes) {
+    constexpr std::uint32_t kMultipart = 0x1000;
+    const bool multipart = (LittleEndian32(bytes, 4) & kMultipart) != 0;
     std::size_t at = 8;
     bool headerEmpty = true;
     while (at < bytes.size()) {
@@ -108,7 +118,7 @@ bool ExrClaimsFit(std::string_view bytes) {
         if (nameEnd == std::string_view::npos) {
             return true;  // truncated: the reader stops on its own
         }
-        if (nameEnd == at) {  // the end of one header
+        if (nameEnd == at) {
             if (!multipart || headerEmpty) {
                 return true;
             }
@@ -120,13 +130,39 @@ bool ExrClaimsFit(std::string_view bytes) {
         if (typeEnd == std::string_view::npos || typeEnd + 5 > bytes.size()) {
             return true;
         }
-        const std::uint32_t size = u32(typeEnd + 1);
+        const std::uint32_t size = LittleEndian32(bytes, typeEnd + 1);
         at = typeEnd + 5;
-        if (size > bytes.size() - at) {
+        if (size > bytes.size() - at + kClaimSlack) {
             return false;
         }
         at += size;
         headerEmpty = false;
+    }
+    return true;
+}
+
+// PNG: after the signature, chunks of a big-endian length, a type, the data
+// and a CRC.
+bool PngClaimsFit(std::string_view bytes) {
+    std::size_t at = 8;
+    while (at + 8 <= bytes.size()) {
+        const std::uint32_t length = BigEndian32(bytes, at);
+        at += 8;
+        if (length > bytes.size() - at + kClaimSlack) {
+            return false;
+        }
+        at += std::size_t{length} + 4;
+    }
+    return true;
+}
+
+bool ClaimsFit(std::string_view bytes) {
+    constexpr std::string_view kPngSignature("\x89PNG\r\n\x1a\n", 8);
+    if (bytes.size() >= 8 && LittleEndian32(bytes, 0) == 20000630) {
+        return ExrClaimsFit(bytes);
+    }
+    if (bytes.substr(0, 8) == kPngSignature) {
+        return PngClaimsFit(bytes);
     }
     return true;
 }
@@ -154,7 +190,7 @@ void FuzzImageFile(FuzzedDataProvider& in) {
     const std::filesystem::path file = scratch.path / (std::string("input") + in.PickValueInArray(kExtensions));
     const int depth = in.PickValueInArray({8, 16, 32});
     const std::string bytes = in.ConsumeRemainingBytesAsString();
-    if (!ExrClaimsFit(bytes)) {
+    if (!ClaimsFit(bytes)) {
         return;
     }
     std::ofstream(file, std::ios::binary | std::ios::trunc)
