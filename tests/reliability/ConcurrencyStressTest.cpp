@@ -29,6 +29,8 @@ using testhost::RenderResult;
 using testhost::World;
 
 constexpr int kFrames = 96;
+constexpr int kRounds = 3;  // every frame is rendered this often at once with the others
+constexpr int kRenders = kFrames * kRounds;
 constexpr int kRenderThreads = 4;
 constexpr int kIterateThreads = 3;
 
@@ -91,19 +93,19 @@ TEST(ConcurrencyStress, FramesRenderedAtOnceMatchTheirSingleThreadedRenders) {
 
     SetUpHost shared;
     shared.SetThreads(kIterateThreads);
-    std::vector<RenderResult> actual(frames.size());
+    std::vector<RenderResult> actual(kRenders);
     std::atomic<int> next{0};
     std::atomic<int> inFlight{0};
     std::atomic<int> mostInFlight{0};
     std::vector<std::thread> renderers;
     for (int t = 0; t < kRenderThreads; ++t) {
         renderers.emplace_back([&] {
-            for (int i = next++; i < kFrames; i = next++) {
+            for (int i = next++; i < kRenders; i = next++) {
                 const int now = ++inFlight;
                 for (int seen = mostInFlight.load(); now > seen && !mostInFlight.compare_exchange_weak(seen, now);) {
                 }
-                actual[static_cast<std::size_t>(i)] = shared.Render(frames[static_cast<std::size_t>(i)].frame,
-                                                                    frames[static_cast<std::size_t>(i)].protocol);
+                const StressFrame& f = frames[static_cast<std::size_t>(i % kFrames)];
+                actual[static_cast<std::size_t>(i)] = shared.Render(f.frame, f.protocol);
                 --inFlight;
             }
         });
@@ -111,13 +113,13 @@ TEST(ConcurrencyStress, FramesRenderedAtOnceMatchTheirSingleThreadedRenders) {
     for (std::thread& renderer : renderers) {
         renderer.join();
     }
-    RecordProperty("frames", kFrames);
+    RecordProperty("renders", kRenders);
     RecordProperty("most_frames_in_flight", mostInFlight.load());
 
-    for (int i = 0; i < kFrames; ++i) {
-        SCOPED_TRACE("frame " + std::to_string(i));
+    for (int i = 0; i < kRenders; ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i % kFrames) + ", round " + std::to_string(i / kFrames));
         const RenderResult& got = actual[static_cast<std::size_t>(i)];
-        const RenderResult& want = expected[static_cast<std::size_t>(i)];
+        const RenderResult& want = expected[static_cast<std::size_t>(i % kFrames)];
         EXPECT_EQ(got.error, PF_Err_NONE);
         ASSERT_EQ(got.output.Width(), want.output.Width());
         ASSERT_EQ(got.output.Height(), want.output.Height());
