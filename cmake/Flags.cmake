@@ -2,8 +2,8 @@
 #
 # Floating point is part of the contract: results must be bit-identical to the
 # stated order of evaluation, so contraction into fused multiply-adds is off and
-# nothing here may relax IEEE semantics (-ffast-math, -Ofast, -march that
-# enables FMA).
+# nothing here may relax IEEE semantics: no fast-math mode, and no target
+# options that would let the compiler emit fused multiply-adds.
 add_library(velbrin_flags INTERFACE)
 target_compile_options(velbrin_flags INTERFACE -Wall -Wextra -ffp-contract=off)
 target_include_directories(velbrin_flags INTERFACE ${PROJECT_SOURCE_DIR})
