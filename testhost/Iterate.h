@@ -33,7 +33,7 @@ PF_Err IterateRows(Call& call, PF_EffectWorld* src, const PF_Rect* area, void* r
     }
 
     std::atomic<int> nextRow{rect.top};
-    std::atomic<int> rowsDone{0};
+    int rowsDone = 0;  // guarded by host.progressMutex
     std::atomic<PF_Err> error{PF_Err_NONE};
     Host::State& host = call.host;
     auto work = [&] {
@@ -51,10 +51,11 @@ PF_Err IterateRows(Call& call, PF_EffectWorld* src, const PF_Rect* area, void* r
                     return;
                 }
             }
-            const int done = ++rowsDone;
             if (host.progress) {
+                // Counted under the lock, so reports arrive in order: a worker
+                // that finished its row first may otherwise report second.
                 std::lock_guard lock(host.progressMutex);
-                host.progress(done, rows);
+                host.progress(++rowsDone, rows);
             }
         }
     };

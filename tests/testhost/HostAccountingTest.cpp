@@ -8,6 +8,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace e2e {
 namespace {
 
@@ -164,7 +167,12 @@ TEST(IterateSuite, ReportsProgressForEveryRowAndFillsEveryPixel)
     Host host(Misbehaving());
     host.SetThreads(3);
     std::vector<std::pair<int, int>> progress;
-    host.SetProgress([&](int done, int total) { progress.emplace_back(done, total); });
+    host.SetProgress([&](int done, int total) {
+        progress.emplace_back(done, total);
+        // Holding the report open lets the other workers queue up behind it,
+        // so a count taken outside the report's lock would come out of order.
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    });
     testhost::World layer(9, 37, testhost::Depth::k8);
     testhost::Frame frame;
     frame.layer = &layer;
