@@ -82,17 +82,132 @@ inline double ProjectComponent(const RenderContext& context, const Contribution 
     return (s[0] + s[1]) + s[2];
 }
 
-// The sample one copy shows at the output position (gx, gy).
+// The samples the red, green and blue copies show at one output pixel.
+struct CopySamples {
+    SampleSums red, green, blue;
+};
+
+// The output pixel from the three copies' samples.
 template <class Pixel>
-[[gnu::always_inline]] inline SampleSums SampleCopy(const RenderContext& context, const kernel::Interior& interior,
-                                                    const ChannelMap& map, double gx, double gy) {
-    const double sx = (map.m00 * gx + map.m01 * gy) + map.tx;
-    const double sy = (map.m10 * gx + map.m11 * gy) + map.ty;
-    // Along a row, a copy whose map turns crosses source rows.
-    if (map.m10 != 0.0) {
-        kernel::PrefetchSource<Pixel>(interior, sx + kPrefetchAhead * map.m00, sy + kPrefetchAhead * map.m10);
+[[gnu::always_inline]] inline void Composite(const RenderContext& context, const CopySamples& samples,
+                                             Pixel& outputPixel) {
+    // The copy that covers most sets the alpha; on a tie the earlier copy wins.
+    double c = kernel::Alpha(samples.red);
+    if (kernel::Alpha(samples.green) > c) c = kernel::Alpha(samples.green);
+    if (kernel::Alpha(samples.blue) > c) c = kernel::Alpha(samples.blue);
+    if (c <= kMinimumAlpha) {
+        StorePixel(outputPixel, _mm_setzero_pd(), _mm_setzero_pd());
+        return;
     }
-    return kernel::SampleAt<Pixel>(context, interior, sx, sy);
+
+    double red, green, blue;
+    if (context.hueIdentity) {
+        // Only one component of each copy is used.
+        red = kernel::Red(samples.red);
+        green = kernel::Green(samples.green);
+        blue = kernel::Blue(samples.blue);
+        if (context.negativeAdd) {
+            red = kernel::Alpha(samples.red) - red;
+            green = kernel::Alpha(samples.green) - green;
+            blue = kernel::Alpha(samples.blue) - blue;
+        }
+    } else {
+        const Contribution v[3] = {ContributionOf(samples.red, context.negativeAdd),
+                                   ContributionOf(samples.green, context.negativeAdd),
+                                   ContributionOf(samples.blue, context.negativeAdd)};
+        red = ProjectComponent(context, v, 0);
+        green = ProjectComponent(context, v, 1);
+        blue = ProjectComponent(context, v, 2);
+    }
+    if (context.negativeAdd) {
+        red = c - red;
+        green = c - green;
+        blue = c - blue;
+    }
+
+    // Un-premultiply: the three divisions by c, two of them in one instruction.
+    const __m128d alphas = _mm_set1_pd(c);
+    const __m128d redAndC = _mm_div_pd(_mm_set_pd(red, c), _mm_set_pd(c, 1.0));
+    const __m128d greenBlue = _mm_div_pd(_mm_set_pd(blue, green), alphas);
+    StorePixel(outputPixel, redAndC, greenBlue);
+}
+
+// Which copies sample for themselves. Only an earlier copy's sample exists to
+// be reused; the build never names any other.
+struct Sharing {
+    bool ownGreen, ownBlue;
+    bool blueSharesRed;  // else it shares green's, when it does not sample
+};
+
+inline Sharing SharingOf(const RenderContext& context) {
+    const std::int32_t share1 = context.channels[1].shareIndex;
+    const std::int32_t share2 = context.channels[2].shareIndex;
+    return {share1 != 0, share2 != 0 && share2 != 1, share2 == 0};
+}
+
+// Samples the copies that sample for themselves; the others reuse a sample.
+template <class SampleCopy>
+[[gnu::always_inline]] inline CopySamples SampleCopies(const Sharing& sharing, SampleCopy sample) {
+    // Copied member by member: GCC moves a whole vector record through the
+    // stack, but keeps its members in registers.
+    const auto reuse = [](SampleSums& to, const SampleSums& from) {
+        to.ar = from.ar;
+        to.gb = from.gb;
+    };
+    CopySamples samples;
+    samples.red = sample(0);
+    if (sharing.ownGreen) {
+        samples.green = sample(1);
+    } else {
+        reuse(samples.green, samples.red);
+    }
+    if (sharing.ownBlue) {
+        samples.blue = sample(2);
+    } else {
+        reuse(samples.blue, sharing.blueSharesRed ? samples.red : samples.green);
+    }
+    return samples;
+}
+
+// The positions, less half a pixel, that the copies sample at the output
+// pixel centre (gx, gy); a copy that reuses a sample gets red's.
+struct CopyCorners {
+    __m128d of[3];
+};
+
+template <class Pixel>
+[[gnu::always_inline]] inline CopyCorners CornersOf(const RenderContext& context, const kernel::Interior& interior,
+                                                    const Sharing& sharing, double gx, double gy) {
+    const auto corner = [&](const ChannelMap& map) [[gnu::always_inline]] {
+        const double sx = (map.m00 * gx + map.m01 * gy) + map.tx;
+        const double sy = (map.m10 * gx + map.m11 * gy) + map.ty;
+        // Along a row, a copy whose map turns crosses source rows.
+        if (map.m10 != 0.0) {
+            kernel::PrefetchSource<Pixel>(interior, sx + kPrefetchAhead * map.m00, sy + kPrefetchAhead * map.m10);
+        }
+        return _mm_sub_pd(_mm_set_pd(sy, sx), _mm_set1_pd(0.5));
+    };
+    CopyCorners corners;
+    corners.of[0] = corner(context.channels[0]);
+    corners.of[1] = sharing.ownGreen ? corner(context.channels[1]) : corners.of[0];
+    corners.of[2] = sharing.ownBlue ? corner(context.channels[2]) : corners.of[0];
+    return corners;
+}
+
+// The pixel where a copy's footprint may leave the layer or the buffer: each
+// copy folds by the tiling where it must. Kept out of line, and given only
+// what fits in registers, so that the interior path, which is nearly every
+// pixel, keeps its values there.
+template <class Pixel>
+[[gnu::noinline]] void CompositeNearEdges(const RenderContext& context, __m128d red, __m128d green, __m128d blue,
+                                          Pixel& outputPixel) {
+    const kernel::Interior interior = kernel::InteriorOf(context);
+    const Sharing sharing = SharingOf(context);
+    const CopyCorners corners{{red, green, blue}};
+    const CopySamples samples = SampleCopies(sharing, [&](int copy) [[gnu::always_inline]] {
+        return kernel::SampleAtCorner<Pixel>(context, interior, corners.of[copy]);
+    });
+    Composite(context, samples, outputPixel);
 }
 
 }  // namespace
@@ -108,56 +223,17 @@ std::int32_t CompositePixel(void* refcon, std::int32_t x, std::int32_t y, Pixel*
     const double gy = static_cast<double>(std::int64_t{y} + context.outputOriginY) + 0.5;
 
     const kernel::Interior interior = kernel::InteriorOf(context);
-    // Only an earlier copy's sample exists to be reused; the build never names
-    // any other.
-    SampleSums samples[3];
-    samples[0] = SampleCopy<Pixel>(context, interior, context.channels[0], gx, gy);
-    samples[1] = context.channels[1].shareIndex == 0 ? samples[0]
-                                                     : SampleCopy<Pixel>(context, interior, context.channels[1], gx, gy);
-    const std::int32_t share2 = context.channels[2].shareIndex;
-    samples[2] = share2 == 0   ? samples[0]
-                 : share2 == 1 ? samples[1]
-                               : SampleCopy<Pixel>(context, interior, context.channels[2], gx, gy);
-
-    // The copy that covers most sets the alpha; on a tie the earlier copy wins.
-    double c = kernel::Alpha(samples[0]);
-    if (kernel::Alpha(samples[1]) > c) c = kernel::Alpha(samples[1]);
-    if (kernel::Alpha(samples[2]) > c) c = kernel::Alpha(samples[2]);
-    if (c <= kMinimumAlpha) {
-        StorePixel(*outputPixel, _mm_setzero_pd(), _mm_setzero_pd());
+    const Sharing sharing = SharingOf(context);
+    const CopyCorners corners = CornersOf<Pixel>(context, interior, sharing, gx, gy);
+    if (!kernel::IsInterior(interior, corners.of[0]) || !kernel::IsInterior(interior, corners.of[1]) ||
+        !kernel::IsInterior(interior, corners.of[2])) {
+        CompositeNearEdges(context, corners.of[0], corners.of[1], corners.of[2], *outputPixel);
         return 0;
     }
-
-    double red, green, blue;
-    if (context.hueIdentity) {
-        // Only one component of each copy is used.
-        red = kernel::Red(samples[0]);
-        green = kernel::Green(samples[1]);
-        blue = kernel::Blue(samples[2]);
-        if (context.negativeAdd) {
-            red = kernel::Alpha(samples[0]) - red;
-            green = kernel::Alpha(samples[1]) - green;
-            blue = kernel::Alpha(samples[2]) - blue;
-        }
-    } else {
-        const Contribution v[3] = {ContributionOf(samples[0], context.negativeAdd),
-                                   ContributionOf(samples[1], context.negativeAdd),
-                                   ContributionOf(samples[2], context.negativeAdd)};
-        red = ProjectComponent(context, v, 0);
-        green = ProjectComponent(context, v, 1);
-        blue = ProjectComponent(context, v, 2);
-    }
-    if (context.negativeAdd) {
-        red = c - red;
-        green = c - green;
-        blue = c - blue;
-    }
-
-    // Un-premultiply: the three divisions by c, two of them in one instruction.
-    const __m128d alphas = _mm_set1_pd(c);
-    const __m128d redAndC = _mm_div_pd(_mm_set_pd(red, c), _mm_set_pd(c, 1.0));
-    const __m128d greenBlue = _mm_div_pd(_mm_set_pd(blue, green), alphas);
-    StorePixel(*outputPixel, redAndC, greenBlue);
+    const CopySamples samples = SampleCopies(sharing, [&](int copy) [[gnu::always_inline]] {
+        return kernel::SampleInterior<Pixel>(interior, corners.of[copy]);
+    });
+    Composite(context, samples, *outputPixel);
     return 0;
 }
 

@@ -350,23 +350,19 @@ inline void PrefetchSource(const Interior& interior, double x, double y) {
     _mm_prefetch(reinterpret_cast<const char*>(static_cast<std::uintptr_t>(address + rowbytes)), _MM_HINT_T0);
 }
 
-// The bilinear sample at layer position (x, y). A tap whose weight is not
-// above zero is skipped before any folding or reading; a NaN weight is not.
-template <class Pixel>
-[[gnu::always_inline]] inline SampleSums SampleAt(const RenderContext& context, const Interior& interior, double x,
-                                                  double y) {
-    SampleSums sums{_mm_setzero_pd(), _mm_setzero_pd()};
-    if (interior.data == nullptr) return sums;
-
-    const __m128d uv = _mm_sub_pd(_mm_set_pd(y, x), _mm_set1_pd(0.5));
+// Whether the whole 2x2 footprint at (u, v) = position - 0.5 lies in the
+// layer and the usable buffer, so that it needs no folding and no bounds test.
+inline bool IsInterior(const Interior& interior, __m128d uv) {
     const __m128d inside = _mm_and_pd(_mm_cmpge_pd(uv, interior.first), _mm_cmplt_pd(uv, interior.last));
-    if (_mm_movemask_pd(inside) != 3) {
-        SampleFolded<Pixel>(sums, context, interior, _mm_cvtsd_f64(uv), _mm_cvtsd_f64(_mm_unpackhi_pd(uv, uv)));
-        return sums;
-    }
+    return _mm_movemask_pd(inside) == 3 && interior.data != nullptr;
+}
 
-    // Every tap lies in the layer and the buffer: folding leaves it alone.
-    // u and v are not negative here, so truncation is floor.
+// The bilinear sample of an interior footprint (see IsInterior). Every tap
+// lies in the layer and the buffer, so folding leaves it alone, and u and v
+// are not negative, so truncation is floor.
+template <class Pixel>
+[[gnu::always_inline]] inline SampleSums SampleInterior(const Interior& interior, __m128d uv) {
+    SampleSums sums{_mm_setzero_pd(), _mm_setzero_pd()};
     const __m128i base = _mm_cvttpd_epi32(uv);
     const __m128d fractions = _mm_sub_pd(uv, _mm_cvtepi32_pd(base));  // (fx, fy)
     constexpr std::int64_t kPixelSize = sizeof(Pixel);
@@ -391,6 +387,37 @@ template <class Pixel>
                           skipBottom & 2 ? none : p + interior.rowbytes + kPixelSize, bottomWeights);
     }
     return sums;
+}
+
+// Whether no tap of the footprint at (u, v) = position - 0.5 can have a pixel
+// because it lies wholly beside the layer and nothing tiles it: both columns
+// (or both rows) fold to -1 under Off and any unknown mode. A NaN position is
+// beside nothing and goes the long way.
+inline bool IsOffTheUntiledLayer(const RenderContext& context, __m128d uv) {
+    const std::int32_t mode = context.tilingMode;
+    if (mode == kTilingRepeat || mode == kTilingMirror || mode == kTilingSlide) return false;
+    // floor(u) + 1 < 0 exactly when u < -1, and floor(u) >= width exactly when u >= width.
+    const __m128d size = _mm_set_pd(static_cast<double>(context.layerHeight), static_cast<double>(context.layerWidth));
+    const __m128d beside = _mm_or_pd(_mm_cmplt_pd(uv, _mm_set1_pd(-1.0)), _mm_cmpge_pd(uv, size));
+    return _mm_movemask_pd(beside) != 0;
+}
+
+// The bilinear sample at (u, v) = position - 0.5. A tap whose weight is not
+// above zero is skipped before any folding or reading; a NaN weight is not.
+template <class Pixel>
+inline SampleSums SampleAtCorner(const RenderContext& context, const Interior& interior, __m128d uv) {
+    SampleSums sums{_mm_setzero_pd(), _mm_setzero_pd()};
+    if (interior.data == nullptr) return sums;
+    if (IsInterior(interior, uv)) return SampleInterior<Pixel>(interior, uv);
+    if (IsOffTheUntiledLayer(context, uv)) return sums;
+    SampleFolded<Pixel>(sums, context, interior, _mm_cvtsd_f64(uv), _mm_cvtsd_f64(_mm_unpackhi_pd(uv, uv)));
+    return sums;
+}
+
+// The bilinear sample at layer position (x, y).
+template <class Pixel>
+inline SampleSums SampleAt(const RenderContext& context, const Interior& interior, double x, double y) {
+    return SampleAtCorner<Pixel>(context, interior, _mm_sub_pd(_mm_set_pd(y, x), _mm_set1_pd(0.5)));
 }
 
 }  // namespace velbrin::kernel

@@ -78,5 +78,39 @@ TEST(Wrap, MatchesTheRemainderFoldsNearAndFarFromTheLayer) {
     }
 }
 
+// The shortcut that skips footprints beside an untiled layer may only take
+// positions whose two columns (or two rows) both fold to nothing, and must
+// leave every footprint that touches the layer to the sampler.
+TEST(OffTheUntiledLayer, TakesOnlyFootprintsWithNoPixel) {
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    RenderContext context{};
+    context.layerWidth = 7;
+    context.layerHeight = 5;
+    const double positions[] = {-kInf, -1e300, -0x1p31 - 1, -2.0, std::nextafter(-1.0, -2.0), -1.0,
+                                std::nextafter(-1.0, 0.0), -0.5, 0.0, 3.25, std::nextafter(5.0, 0.0), 5.0,
+                                std::nextafter(7.0, 0.0), 7.0, std::nextafter(7.0, 8.0), 0x1p31, 1e300, kInf, kNaN};
+    const auto noPixel = [&](double u, std::int32_t period, std::int32_t mode) {
+        const std::int32_t first = FloorToInt32(std::floor(u));
+        return Wrap(first, period, mode) < 0 && Wrap(NextInt32(first), period, mode) < 0;
+    };
+    for (std::int32_t mode : {0, 1, 2, 3, 4, 7}) {
+        context.tilingMode = mode;
+        for (double u : positions) {
+            for (double v : positions) {
+                const bool beside = noPixel(u, context.layerWidth, mode) || noPixel(v, context.layerHeight, mode);
+                const bool untiled = mode != kTilingRepeat && mode != kTilingMirror && mode != kTilingSlide;
+                const bool taken = IsOffTheUntiledLayer(context, _mm_set_pd(v, u));
+                if (taken) {
+                    EXPECT_TRUE(beside && untiled) << u << " " << v << " mode " << mode;
+                } else if (!std::isnan(u) && !std::isnan(v)) {
+                    // NaN goes the long way; every other footprint with no pixel is taken.
+                    EXPECT_FALSE(beside && untiled) << u << " " << v << " mode " << mode;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace velbrin::kernel
