@@ -136,6 +136,21 @@ PF_Err CheckoutLayer(PF_ProgPtr effect_ref, PF_ParamIndex index, A_long checkout
     return Finish(call, record, PF_Err_NONE);
 }
 
+// The pixels of a layer checkout: the rectangle cut out into a buffer of its
+// own, so that a read outside it leaves the buffer. A checkout of the whole
+// layer in the layer's own row layout is that buffer already, and is lent
+// without a copy: copying a large frame would be serial work a host does not do.
+PF_EffectWorld& LayerPixels(Call& call, const PF_LRect& rect)
+{
+    const World& layer = *call.renderLayer;
+    const bool wholeLayer = rect.left <= 0 && rect.top <= 0 && rect.right >= layer.Width() &&
+                            rect.bottom >= layer.Height() && call.frame->rowPadding == layer.RowPadding();
+    if (wholeLayer) {
+        return call.Lend(layer);
+    }
+    return call.Keep(Crop(layer, rect, call.frame->rowPadding)).Def();
+}
+
 PF_Err CheckoutLayerPixels(PF_ProgPtr effect_ref, A_long checkout_idL, PF_EffectWorld** pixels)
 {
     Call* call = CallFromRef(effect_ref, Callback::CheckoutLayerPixels);
@@ -167,9 +182,9 @@ PF_Err CheckoutLayerPixels(PF_ProgPtr effect_ref, A_long checkout_idL, PF_Effect
     if (call->layerPixelsOut.count(checkout_idL)) {
         call->Imbalance("layer pixels of checkout id " + std::to_string(checkout_idL) + " checked out twice");
     }
-    World& lent = call->Keep(Crop(*call->renderLayer, checkout->second, call->frame->rowPadding));
+    PF_EffectWorld& lent = LayerPixels(*call, checkout->second);
     call->layerPixelsOut[checkout_idL] = &lent;
-    *pixels = &lent.Def();
+    *pixels = &lent;
     return Finish(call, record, PF_Err_NONE);
 }
 

@@ -112,6 +112,13 @@ World& Call::Keep(World world)
     return kept;
 }
 
+PF_EffectWorld& Call::Lend(const World& world)
+{
+    PF_EffectWorld& view = views.emplace_back(world.Def());
+    known.emplace_back(&view, world.PixelDepth());
+    return view;
+}
+
 bool Call::Knows(const PF_EffectWorld* world) const
 {
     return std::any_of(known.begin(), known.end(), [world](const auto& entry) { return entry.first == world; });

@@ -60,6 +60,9 @@ struct Call {
 
     // A world lent to the module for this command; kept until the command ends.
     World& Keep(World world);
+    // The record of a world the caller owns, lent as it is: the module reads
+    // the very pixels, as it does from a real host's buffers.
+    PF_EffectWorld& Lend(const World& world);
     Depth DepthOf(const PF_EffectWorld* world) const;
     bool Knows(const PF_EffectWorld* world) const;
 
@@ -76,8 +79,9 @@ struct Call {
     World* output = nullptr;  // made by checkout_output
 
     std::list<World> worlds;                                 // every world lent out
+    std::list<PF_EffectWorld> views;                         // records lent over the caller's worlds
     std::vector<std::pair<const PF_EffectWorld*, Depth>> known;  // for PF_GetPixelFormat
-    std::map<A_long, World*> layerPixelsOut;                 // checkout id -> pixels not checked in
+    std::map<A_long, const PF_EffectWorld*> layerPixelsOut;  // checkout id -> pixels not checked in
     std::map<PF_ParamDef*, A_long> paramsOut;                // record -> index not checked in
     std::vector<std::pair<std::string, std::int32_t>> suitesHeld;
     std::vector<int> faultHits;
