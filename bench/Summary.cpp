@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "bench/BenchCases.h"
+#include "bench/Ceiling.h"
 #include "bench/Measures.h"
 
 namespace velbrin::bench {
@@ -15,6 +16,10 @@ void MedianCollector::ReportRuns(const std::vector<Run>& runs) {
         const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
         if (run.error_occurred || !(median || single)) continue;
         const std::string& name = run.run_name.function_name;
+        if (name == kCeilingSingleName || name == kCeilingDualName) {
+            ceilingSeconds_[name] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            continue;
+        }
         const std::optional<MeasureKey> key = ParseBenchmarkName(name);
         if (!key) continue;
         const double perIteration = UsesRealTime(key->measure) ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
@@ -46,7 +51,8 @@ void PrintCell(std::ostream& out, std::optional<double> value, int width, int de
 
 }  // namespace
 
-void PrintSummary(const std::map<std::string, double>& nsPerPixel, std::ostream& out) {
+void PrintSummary(const std::map<std::string, double>& nsPerPixel, std::optional<double> ceilingSpeedup,
+                  std::ostream& out) {
     out << "\ncase     depth  ours ns/px  peer ns/px  ours/peer  floor ns/px  frame1 ns/px  frame2 ns/px  2T speed-up\n";
     struct Row {
         BenchCase benchCase;
@@ -73,6 +79,12 @@ void PrintSummary(const std::map<std::string, double>& nsPerPixel, std::ostream&
             out << '\n';
             rows.push_back({benchCase, depth, ours, peer});
         }
+    }
+    if (ceilingSpeedup) {
+        char line[128];
+        std::snprintf(line, sizeof line, "machine ceiling: arithmetic alone ran %.2f times as fast on 2 threads\n",
+                      *ceilingSpeedup);
+        out << line;
     }
     out << '\n';
     for (const Row& row : rows) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Ceiling.h"
 #include "bench/FrameBench.h"
 #include "bench/PixelBench.h"
 #include "bench/Summary.h"
@@ -31,12 +32,14 @@ int main(int argc, char** argv) {
 
     velbrin::bench::RegisterPixelBenchmarks();
     velbrin::bench::RegisterFrameBenchmarks();
+    velbrin::bench::RegisterCeilingBenchmarks();
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
 
     velbrin::bench::MedianCollector reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    velbrin::bench::PrintSummary(reporter.NanosecondsPerPixel(), std::cout);
+    velbrin::bench::PrintSummary(reporter.NanosecondsPerPixel(),
+                                 velbrin::bench::CeilingSpeedup(reporter.CeilingSeconds()), std::cout);
     benchmark::Shutdown();
     return 0;
 }
