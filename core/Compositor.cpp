@@ -181,8 +181,10 @@ template <class Pixel>
     const auto corner = [&](const ChannelMap& map) [[gnu::always_inline]] {
         const double sx = (map.m00 * gx + map.m01 * gy) + map.tx;
         const double sy = (map.m10 * gx + map.m11 * gy) + map.ty;
-        // Along a row, a copy whose map turns crosses source rows.
-        if (map.m10 != 0.0) {
+        // Along a row, a copy whose map turns crosses source rows. Measured:
+        // worth its instructions where a cache line holds few pixels, not at
+        // 8 bits.
+        if (sizeof(Pixel) > sizeof(Pixel8) && map.m10 != 0.0) {
             kernel::PrefetchSource<Pixel>(interior, sx + kPrefetchAhead * map.m00, sy + kPrefetchAhead * map.m10);
         }
         return _mm_sub_pd(_mm_set_pd(sy, sx), _mm_set1_pd(0.5));

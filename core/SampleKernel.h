@@ -307,11 +307,18 @@ template <class Pixel>
     }
     const double fu = Floor(u);
     const double fv = Floor(v);
-    const TapWeights weights = WeightsOf(_mm_sub_pd(_mm_set_pd(v, u), _mm_set_pd(fv, fu)));
     const std::int32_t x0 = FloorToInt32(fu);
     const std::int32_t y0 = FloorToInt32(fv);
     const std::int32_t mode = context.tilingMode;
     const std::int64_t column0 = BufferIndex(x0, context.layerWidth, mode, interior.originX, context.sourceWidth);
+    constexpr std::int64_t kPixelSize = sizeof(Pixel);
+    if (u == fu && v == fv) {
+        // On a pixel centre only the first tap has weight: one fold per axis.
+        const std::int64_t row = BufferIndex(y0, context.layerHeight, mode, interior.originY, context.sourceHeight);
+        if (column0 >= 0 && row >= 0) AddWholeTap<Pixel>(sums, interior.data + row * interior.rowbytes + column0 * kPixelSize);
+        return;
+    }
+    const TapWeights weights = WeightsOf(_mm_sub_pd(_mm_set_pd(v, u), _mm_set_pd(fv, fu)));
     const std::int64_t column1 =
         BufferIndex(NextInt32(x0), context.layerWidth, mode, interior.originX, context.sourceWidth);
     const std::int64_t row0 = BufferIndex(y0, context.layerHeight, mode, interior.originY, context.sourceHeight);
@@ -320,7 +327,6 @@ template <class Pixel>
 
     if ((column0 < 0 && column1 < 0) || (row0 < 0 && row1 < 0)) return;  // no tap has a pixel
 
-    constexpr std::int64_t kPixelSize = sizeof(Pixel);
     const unsigned char* none = kTransparentPixel;
     const auto tap = [&](std::int64_t column, std::int64_t row, bool skipped) {
         return skipped || column < 0 || row < 0 ? none : interior.data + row * interior.rowbytes + column * kPixelSize;
