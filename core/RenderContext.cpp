@@ -131,6 +131,21 @@ void BuildRenderContext(const RawParameters& params, DownsampleRatio downsampleX
     context.sourceHeight = source ? UsableExtent(source->height, sourceWindow.top, sourceWindow.bottom) : 0;
     context.layerWidth = layerWidth;
     context.layerHeight = layerHeight;
+    DeriveInteriorBounds(context);
+}
+
+void DeriveInteriorBounds(RenderContext& context) {
+    // The footprint's first column x0 = floor(corner) must have x0 and x0 + 1
+    // in the layer and the buffer; a whole-number range keeps the comparison
+    // with the unfloored corner exact. 64 bits, so the ends cannot overflow.
+    const auto bounds = [](std::int64_t origin, std::int64_t usable, std::int64_t layer, double& first, double& last) {
+        first = static_cast<double>(std::max<std::int64_t>(origin, 0));
+        last = static_cast<double>(std::min(origin + usable, layer) - 1);
+    };
+    bounds(context.sourceOriginX, context.sourceWidth, context.layerWidth, context.interiorFirst[0],
+           context.interiorLast[0]);
+    bounds(context.sourceOriginY, context.sourceHeight, context.layerHeight, context.interiorFirst[1],
+           context.interiorLast[1]);
 }
 
 }  // namespace velbrin

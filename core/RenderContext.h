@@ -50,6 +50,14 @@ struct RenderContext {
     std::int32_t layerHeight;        // tiling period in y
     std::int32_t outputOriginX;      // layer position of output column 0; set by the caller
     std::int32_t outputOriginY;      // layer position of output row 0; set by the caller
+
+    // Derived from the source and layer fields by DeriveInteriorBounds, so that
+    // the pixel function need not work them out at every pixel: a footprint
+    // whose corner (position less half a pixel) has first <= corner < last,
+    // as (column, row), lies wholly in the layer and the usable buffer. Left
+    // zero, no footprint counts as interior and all of them are folded.
+    double interiorFirst[2];
+    double interiorLast[2];
 };
 
 // Signed 16.16 fixed point, as the host delivers angles and points.
@@ -84,6 +92,10 @@ struct LayerRect {
 // source holds, and the layer size at the render resolution. Leaves the output
 // origin alone. Cannot fail: a downsample denominator of 0 and a numerator
 // below 1 both read as 1.
+// Sets the interior bounds from the source and layer fields. BuildRenderContext
+// calls it; whoever changes those fields afterwards calls it again.
+void DeriveInteriorBounds(RenderContext& context);
+
 void BuildRenderContext(const RawParameters& params, DownsampleRatio downsampleX, DownsampleRatio downsampleY,
                         const SourceImage* source, const LayerRect& sourceWindow, std::int32_t layerWidth,
                         std::int32_t layerHeight, RenderContext& context);

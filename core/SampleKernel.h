@@ -191,7 +191,7 @@ inline void AddTapPair(SampleSums& sums, const unsigned char* first, const unsig
 
 // Where a 2x2 footprint needs no folding and no bounds test: both of its
 // columns inside the layer and the usable buffer, and both of its rows.
-// Worked out once per output pixel and shared by the three copies.
+// Gathered from the context once per output pixel and shared by the three copies.
 struct Interior {
     // x0 = floor(u) lies in [first, last) exactly when u does, first and last
     // being whole numbers; first >= 0, so there floor(u) is the truncation of u.
@@ -204,19 +204,14 @@ struct Interior {
 
 inline Interior InteriorOf(const RenderContext& context) {
     Interior interior{};
-    const std::int64_t originX = context.sourceOriginX, originY = context.sourceOriginY;
-    const std::int64_t endX = originX + context.sourceWidth, endY = originY + context.sourceHeight;
-    const std::int64_t lastX = (endX < context.layerWidth ? endX : context.layerWidth) - 1;
-    const std::int64_t lastY = (endY < context.layerHeight ? endY : context.layerHeight) - 1;
-    interior.first = _mm_set_pd(static_cast<double>(originY > 0 ? originY : 0),
-                                static_cast<double>(originX > 0 ? originX : 0));
-    interior.last = _mm_set_pd(static_cast<double>(lastY), static_cast<double>(lastX));
+    interior.first = _mm_loadu_pd(context.interiorFirst);
+    interior.last = _mm_loadu_pd(context.interiorLast);
     if (context.source != nullptr) {
         interior.data = static_cast<const unsigned char*>(context.source->data);
         interior.rowbytes = context.source->rowbytes;
     }
-    interior.originX = originX;
-    interior.originY = originY;
+    interior.originX = context.sourceOriginX;
+    interior.originY = context.sourceOriginY;
     return interior;
 }
 
@@ -315,7 +310,9 @@ template <class Pixel>
     if (u == fu && v == fv) {
         // On a pixel centre only the first tap has weight: one fold per axis.
         const std::int64_t row = BufferIndex(y0, context.layerHeight, mode, interior.originY, context.sourceHeight);
-        if (column0 >= 0 && row >= 0) AddWholeTap<Pixel>(sums, interior.data + row * interior.rowbytes + column0 * kPixelSize);
+        if (column0 >= 0 && row >= 0) {
+            AddWholeTap<Pixel>(sums, interior.data + row * interior.rowbytes + column0 * kPixelSize);
+        }
         return;
     }
     const TapWeights weights = WeightsOf(_mm_sub_pd(_mm_set_pd(v, u), _mm_set_pd(fv, fu)));

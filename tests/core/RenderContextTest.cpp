@@ -307,18 +307,24 @@ TEST(BuildRenderContext, CopiesBlendAndTilingSettings) {
 
 TEST(BuildRenderContext, SourceGeometry) {
     SourceImage source{nullptr, 40, 10, 8};
+    // The interior bounds: corners first <= c < last have both footprint
+    // columns (rows) in the layer and in the usable buffer.
     struct Case {
         const SourceImage* source;
         LayerRect window;
         std::int32_t width, height;
+        double firstX, firstY, lastX, lastY;
     };
+    constexpr double kMin = kInt32Min;
+    constexpr double kMax = kInt32Max;
     const Case cases[] = {
-        {nullptr, {-5, 7, 100, 100}, 0, 0},
-        {&source, {0, 0, 5, 20}, 5, 8},            // larger than the window in x, smaller in y
-        {&source, {3, -2, 13, 6}, 10, 8},
-        {&source, {6, 4, 2, 4}, -4, 0},            // right < left: no usable column
-        {&source, {kInt32Min, 0, kInt32Max, 8}, 10, 8},  // right - left beyond int32
-        {&source, {kInt32Max, kInt32Max, kInt32Min, kInt32Min}, kInt32Min, kInt32Min},
+        {nullptr, {-5, 7, 100, 100}, 0, 0, 0, 7, -6, 6},
+        {&source, {0, 0, 5, 20}, 5, 8, 0, 0, 4, 7},                 // larger than the window in x, smaller in y
+        {&source, {3, -2, 13, 6}, 10, 8, 3, 0, 12, 5},
+        {&source, {315, 236, 325, 244}, 10, 8, 315, 236, 319, 239},  // the layer ends first
+        {&source, {6, 4, 2, 4}, -4, 0, 6, 4, 1, 3},                  // right < left: no usable column
+        {&source, {kInt32Min, 0, kInt32Max, 8}, 10, 8, 0, 0, kMin + 9, 7},  // right - left beyond int32
+        {&source, {kInt32Max, kInt32Max, kInt32Min, kInt32Min}, kInt32Min, kInt32Min, kMax, kMax, -2, -2},
     };
     for (const Case& c : cases) {
         RenderContext context{};
@@ -334,6 +340,10 @@ TEST(BuildRenderContext, SourceGeometry) {
         EXPECT_EQ(context.layerHeight, 240);
         EXPECT_EQ(context.outputOriginX, 17);
         EXPECT_EQ(context.outputOriginY, -4);
+        EXPECT_EQ(context.interiorFirst[0], c.firstX) << c.window.left << ".." << c.window.right;
+        EXPECT_EQ(context.interiorFirst[1], c.firstY) << c.window.top << ".." << c.window.bottom;
+        EXPECT_EQ(context.interiorLast[0], c.lastX) << c.window.left << ".." << c.window.right;
+        EXPECT_EQ(context.interiorLast[1], c.lastY) << c.window.top << ".." << c.window.bottom;
     }
 }
 

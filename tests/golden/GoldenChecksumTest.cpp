@@ -129,25 +129,32 @@ constexpr GoldenRow kGoldenTable[] = {
 
 void PrintTo(const GoldenRow& row, std::ostream* os) { *os << row.name; }
 
-class GoldenChecksum : public testing::TestWithParam<GoldenRow> {};
-
-TEST_P(GoldenChecksum, EveryDepthRendersTheRecordedBits) {
-    const GoldenRow& row = GetParam();
+class GoldenChecksum : public testing::TestWithParam<GoldenRow> {
+protected:
+    void ExpectRecordedBits(InteriorBounds interior) {
+        const GoldenRow& row = GetParam();
 #ifdef _WIN32
-    // The extreme case scales positions by 1e10, so a last-bit difference in
-    // the C library's pow, sin or cos (mingw-w64's are not glibc's) moves its
-    // samples to other pixels. Every other row holds on Windows too.
-    if (std::string_view(row.name).starts_with("extreme/")) GTEST_SKIP() << "positions depend on libm's last bits";
+        // The extreme case scales positions by 1e10, so a last-bit difference in
+        // the C library's pow, sin or cos (mingw-w64's are not glibc's) moves its
+        // samples to other pixels. Every other row holds on Windows too.
+        if (std::string_view(row.name).starts_with("extreme/")) GTEST_SKIP() << "positions depend on libm's last bits";
 #endif
-    std::map<std::string, GoldenSettings> byName;
-    for (const GoldenSettings& settings : GoldenMatrix()) byName.emplace(SettingsName(settings), settings);
-    const auto found = byName.find(row.name);
-    ASSERT_NE(found, byName.end()) << "no such settings in the matrix: " << row.name;
+        std::map<std::string, GoldenSettings> byName;
+        for (const GoldenSettings& settings : GoldenMatrix()) byName.emplace(SettingsName(settings), settings);
+        const auto found = byName.find(row.name);
+        ASSERT_NE(found, byName.end()) << "no such settings in the matrix: " << row.name;
 
-    EXPECT_EQ(RenderChecksum(found->second, 8), row.checksum8) << "8-bit";
-    EXPECT_EQ(RenderChecksum(found->second, 16), row.checksum16) << "16-bit";
-    EXPECT_EQ(RenderChecksum(found->second, 32), row.checksumFloat) << "float";
-}
+        EXPECT_EQ(RenderChecksum(found->second, 8, interior), row.checksum8) << "8-bit";
+        EXPECT_EQ(RenderChecksum(found->second, 16, interior), row.checksum16) << "16-bit";
+        EXPECT_EQ(RenderChecksum(found->second, 32, interior), row.checksumFloat) << "float";
+    }
+};
+
+TEST_P(GoldenChecksum, EveryDepthRendersTheRecordedBits) { ExpectRecordedBits(InteriorBounds::kDerived); }
+
+// The interior shortcut is only a shortcut: folding every footprint gives the
+// very same bits.
+TEST_P(GoldenChecksum, FoldingEveryFootprintRendersTheSameBits) { ExpectRecordedBits(InteriorBounds::kEmpty); }
 
 std::string RowName(const testing::TestParamInfo<GoldenRow>& info) {
     std::string name = info.param.name;

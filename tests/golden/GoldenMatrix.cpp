@@ -126,7 +126,7 @@ PixelFloat RandomPixel(Random& random, const PixelFloat*) {
 }
 
 template <class Pixel>
-std::uint64_t RenderAndHash(const GoldenSettings& settings) {
+std::uint64_t RenderAndHash(const GoldenSettings& settings, InteriorBounds interior) {
     const Layout layout = LayoutOf(settings.framing);
     const std::int32_t componentSize = sizeof(typename PixelTraits<Pixel>::Component);
     const std::int32_t rowbytes =
@@ -148,6 +148,10 @@ std::uint64_t RenderAndHash(const GoldenSettings& settings) {
                        layout.layerWidth, layout.layerHeight, context);
     context.outputOriginX = layout.outputX;
     context.outputOriginY = layout.outputY;
+    if (interior == InteriorBounds::kEmpty) {
+        context.interiorFirst[0] = context.interiorFirst[1] = 0.0;
+        context.interiorLast[0] = context.interiorLast[1] = 0.0;
+    }
 
     std::vector<Pixel> output(static_cast<std::size_t>(layout.outputWidth) * static_cast<std::size_t>(layout.outputHeight));
     Pixel* out = output.data();
@@ -212,11 +216,11 @@ std::string SettingsName(const GoldenSettings& settings) {
            (settings.framing == Framing::kFull ? "full" : "reduced");
 }
 
-std::uint64_t RenderChecksum(const GoldenSettings& settings, int depth) {
+std::uint64_t RenderChecksum(const GoldenSettings& settings, int depth, InteriorBounds interior) {
     switch (depth) {
-        case 8: return RenderAndHash<Pixel8>(settings);
-        case 16: return RenderAndHash<Pixel16>(settings);
-        case 32: return RenderAndHash<PixelFloat>(settings);
+        case 8: return RenderAndHash<Pixel8>(settings, interior);
+        case 16: return RenderAndHash<Pixel16>(settings, interior);
+        case 32: return RenderAndHash<PixelFloat>(settings, interior);
         default: throw std::invalid_argument("depth must be 8, 16 or 32");
     }
 }

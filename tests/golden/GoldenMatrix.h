@@ -38,8 +38,15 @@ std::vector<GoldenSettings> GoldenMatrix();
 // "heavy/Mirror/NegativeAdd/reduced": the key of the recorded table.
 std::string SettingsName(const GoldenSettings& settings);
 
+// Which footprints the pixel path may sample without folding.
+enum class InteriorBounds {
+    kDerived,  // as the context is built
+    kEmpty,    // none: every footprint is folded, which must give the same bits
+};
+
 // FNV-1a (64 bits) over every byte of every pixel the render wrote, row by row.
 // depth is 8, 16 or 32.
-std::uint64_t RenderChecksum(const GoldenSettings& settings, int depth);
+std::uint64_t RenderChecksum(const GoldenSettings& settings, int depth,
+                            InteriorBounds interior = InteriorBounds::kDerived);
 
 }  // namespace velbrin::golden
