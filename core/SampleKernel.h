@@ -295,19 +295,39 @@ inline std::int64_t BufferIndex(std::int32_t coordinate, std::int32_t period, st
 // transparent pixel instead, which adds exactly nothing (see above).
 template <class Pixel>
 [[gnu::noinline]] void SampleFolded(SampleSums& sums, const RenderContext& context, const Interior& interior,
-                                    double u, double v) {
-    if (!(std::fabs(u) < kInfinity) || !(std::fabs(v) < kInfinity)) {
-        SampleEachTap<Pixel>(sums, context, interior, u, v);
-        return;
+                                    __m128d uv) {
+    __m128d floors;
+    std::int32_t x0, y0;
+    const __m128d inRange = _mm_and_pd(_mm_cmpge_pd(uv, _mm_set1_pd(-0x1p31)), _mm_cmplt_pd(uv, _mm_set1_pd(0x1p31)));
+    if (_mm_movemask_pd(inRange) == 3) {
+        // Both floors fit int32: truncate, and step down where that rounded
+        // a negative position up. The floor of -0 comes out as +0, which only
+        // turns a zero fraction into -0: no weight changes, no tap moves.
+        const __m128i truncated = _mm_cvttpd_epi32(uv);
+        const __m128d truncatedUp = _mm_cmplt_pd(uv, _mm_cvtepi32_pd(truncated));
+        floors = _mm_sub_pd(_mm_cvtepi32_pd(truncated), _mm_and_pd(truncatedUp, _mm_set1_pd(1.0)));
+        const __m128i base =
+            _mm_add_epi32(truncated, _mm_shuffle_epi32(_mm_castpd_si128(truncatedUp), _MM_SHUFFLE(3, 3, 2, 0)));
+        x0 = _mm_cvtsi128_si32(base);
+        y0 = _mm_cvtsi128_si32(_mm_srli_si128(base, 4));
+    } else {
+        const double u = _mm_cvtsd_f64(uv);
+        const double v = _mm_cvtsd_f64(_mm_unpackhi_pd(uv, uv));
+        if (!(std::fabs(u) < kInfinity) || !(std::fabs(v) < kInfinity)) {
+            SampleEachTap<Pixel>(sums, context, interior, u, v);
+            return;
+        }
+        const double fu = Floor(u);
+        const double fv = Floor(v);
+        floors = _mm_set_pd(fv, fu);
+        x0 = FloorToInt32(fu);
+        y0 = FloorToInt32(fv);
     }
-    const double fu = Floor(u);
-    const double fv = Floor(v);
-    const std::int32_t x0 = FloorToInt32(fu);
-    const std::int32_t y0 = FloorToInt32(fv);
+    const __m128d fractions = _mm_sub_pd(uv, floors);
     const std::int32_t mode = context.tilingMode;
     const std::int64_t column0 = BufferIndex(x0, context.layerWidth, mode, interior.originX, context.sourceWidth);
     constexpr std::int64_t kPixelSize = sizeof(Pixel);
-    if (u == fu && v == fv) {
+    if (_mm_movemask_pd(_mm_cmpeq_pd(fractions, _mm_setzero_pd())) == 3) {
         // On a pixel centre only the first tap has weight: one fold per axis.
         const std::int64_t row = BufferIndex(y0, context.layerHeight, mode, interior.originY, context.sourceHeight);
         if (column0 >= 0 && row >= 0) {
@@ -315,7 +335,7 @@ template <class Pixel>
         }
         return;
     }
-    const TapWeights weights = WeightsOf(_mm_sub_pd(_mm_set_pd(v, u), _mm_set_pd(fv, fu)));
+    const TapWeights weights = WeightsOf(fractions);
     const std::int64_t column1 =
         BufferIndex(NextInt32(x0), context.layerWidth, mode, interior.originX, context.sourceWidth);
     const std::int64_t row0 = BufferIndex(y0, context.layerHeight, mode, interior.originY, context.sourceHeight);
@@ -413,7 +433,7 @@ inline SampleSums SampleAtCorner(const RenderContext& context, const Interior& i
     if (interior.data == nullptr) return sums;
     if (IsInterior(interior, uv)) return SampleInterior<Pixel>(interior, uv);
     if (IsOffTheUntiledLayer(context, uv)) return sums;
-    SampleFolded<Pixel>(sums, context, interior, _mm_cvtsd_f64(uv), _mm_cvtsd_f64(_mm_unpackhi_pd(uv, uv)));
+    SampleFolded<Pixel>(sums, context, interior, uv);
     return sums;
 }
 
