@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "core/Pixels.h"
 #include "core/RenderContext.h"
@@ -164,14 +165,20 @@ inline void AddTap(SampleSums& sums, const unsigned char* pixel, double w) {
     sums.gb = _mm_add_pd(sums.gb, _mm_mul_pd(tap.greenBlue, t));
 }
 
-// The tap of weight 1 at a pixel centre: t = (A * 1) / 255 = A / 255 exactly
-// (times 2^-15 at 16 bits, A itself for float).
+// The sample of a single tap of weight 1, at a pixel centre: t = (A * 1) / 255
+// = A / 255 exactly (times 2^-15 at 16 bits, A itself for float). The sums
+// start at +0, and +0 + x is x itself unless x is -0; only a float pixel can
+// give a -0 product, so integer pixels skip the addition.
 template <class Pixel>
-inline void AddWholeTap(SampleSums& sums, const unsigned char* pixel) {
+inline SampleSums WholeTapSample(const unsigned char* pixel) {
     const TapPixel tap = TapReader<Pixel>::Read(pixel);
     const __m128d t = _mm_set1_pd(TapReader<Pixel>::WholeCoverage(pixel, tap.alpha));
-    sums.ar = _mm_add_pd(sums.ar, _mm_mul_pd(tap.oneRed, t));
-    sums.gb = _mm_add_pd(sums.gb, _mm_mul_pd(tap.greenBlue, t));
+    SampleSums sums{_mm_mul_pd(tap.oneRed, t), _mm_mul_pd(tap.greenBlue, t)};
+    if constexpr (std::is_same_v<Pixel, PixelFloat>) {
+        sums.ar = _mm_add_pd(_mm_setzero_pd(), sums.ar);
+        sums.gb = _mm_add_pd(_mm_setzero_pd(), sums.gb);
+    }
+    return sums;
 }
 
 // Two horizontally adjacent taps, first then second, with their weights in
@@ -290,9 +297,10 @@ inline std::int64_t BufferIndex(std::int32_t coordinate, std::int32_t period, st
     return index < usable ? index : -1;
 }
 
-// The sample of a footprint that may leave the layer or the buffer. With
-// finite weights a tap that is skipped or has no pixel may read the
-// transparent pixel instead, which adds exactly nothing (see above).
+// The sample of a footprint that may leave the layer or the buffer, into sums
+// the caller has zeroed. With finite weights a tap that is skipped or has no
+// pixel may read the transparent pixel instead, which adds exactly nothing
+// (see above).
 template <class Pixel>
 [[gnu::noinline]] void SampleFolded(SampleSums& sums, const RenderContext& context, const Interior& interior,
                                     __m128d uv) {
@@ -331,7 +339,7 @@ template <class Pixel>
         // On a pixel centre only the first tap has weight: one fold per axis.
         const std::int64_t row = BufferIndex(y0, context.layerHeight, mode, interior.originY, context.sourceHeight);
         if (column0 >= 0 && row >= 0) {
-            AddWholeTap<Pixel>(sums, interior.data + row * interior.rowbytes + column0 * kPixelSize);
+            sums = WholeTapSample<Pixel>(interior.data + row * interior.rowbytes + column0 * kPixelSize);
         }
         return;
     }
@@ -395,8 +403,7 @@ template <class Pixel>
 
     if (_mm_movemask_pd(_mm_cmpeq_pd(fractions, _mm_setzero_pd())) == 3) {
         // On a pixel centre: w00 = (1 - 0)(1 - 0) = 1 and the other three are 0.
-        AddWholeTap<Pixel>(sums, p);
-        return sums;
+        return WholeTapSample<Pixel>(p);
     }
 
     const TapWeights weights = WeightsOf(fractions);
