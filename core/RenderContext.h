@@ -92,12 +92,12 @@ struct LayerRect {
 // source holds, and the layer size at the render resolution. Leaves the output
 // origin alone. Cannot fail: a downsample denominator of 0 and a numerator
 // below 1 both read as 1.
-// Sets the interior bounds from the source and layer fields. BuildRenderContext
-// calls it; whoever changes those fields afterwards calls it again.
-void DeriveInteriorBounds(RenderContext& context);
-
 void BuildRenderContext(const RawParameters& params, DownsampleRatio downsampleX, DownsampleRatio downsampleY,
                         const SourceImage* source, const LayerRect& sourceWindow, std::int32_t layerWidth,
                         std::int32_t layerHeight, RenderContext& context);
+
+// Sets the interior bounds from the source and layer fields. BuildRenderContext
+// calls it; whoever changes those fields afterwards calls it again.
+void DeriveInteriorBounds(RenderContext& context);
 
 }  // namespace velbrin
