@@ -227,7 +227,8 @@ std::int32_t CompositePixel(void* refcon, std::int32_t x, std::int32_t y, Pixel*
     const kernel::Interior interior = kernel::InteriorOf(context);
     const Sharing sharing = SharingOf(context);
     const CopyCorners corners = CornersOf<Pixel>(context, interior, sharing, gx, gy);
-    if (!kernel::AreInterior(interior, corners.of[0], corners.of[1], corners.of[2])) {
+    if (!kernel::IsInterior(interior, corners.of[0]) || !kernel::IsInterior(interior, corners.of[1]) ||
+        !kernel::IsInterior(interior, corners.of[2])) {
         CompositeNearEdges(context, corners.of[0], corners.of[1], corners.of[2], *outputPixel);
         return 0;
     }

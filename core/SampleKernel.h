@@ -381,22 +381,10 @@ inline void PrefetchSource(const Interior& interior, double x, double y) {
     _mm_prefetch(reinterpret_cast<const char*>(static_cast<std::uintptr_t>(address + rowbytes)), _MM_HINT_T0);
 }
 
-// Per axis, all ones where the footprint at (u, v) = position - 0.5 has both
-// of its columns (rows) in the layer and the usable buffer.
-inline __m128d InteriorAxes(const Interior& interior, __m128d uv) {
-    return _mm_and_pd(_mm_cmpge_pd(uv, interior.first), _mm_cmplt_pd(uv, interior.last));
-}
-
 // Whether the whole 2x2 footprint at (u, v) = position - 0.5 lies in the
 // layer and the usable buffer, so that it needs no folding and no bounds test.
 inline bool IsInterior(const Interior& interior, __m128d uv) {
-    return _mm_movemask_pd(InteriorAxes(interior, uv)) == 3 && interior.data != nullptr;
-}
-
-// IsInterior of three footprints at once.
-inline bool AreInterior(const Interior& interior, __m128d a, __m128d b, __m128d c) {
-    const __m128d inside =
-        _mm_and_pd(_mm_and_pd(InteriorAxes(interior, a), InteriorAxes(interior, b)), InteriorAxes(interior, c));
+    const __m128d inside = _mm_and_pd(_mm_cmpge_pd(uv, interior.first), _mm_cmplt_pd(uv, interior.last));
     return _mm_movemask_pd(inside) == 3 && interior.data != nullptr;
 }
 
