@@ -203,12 +203,17 @@ template <class Pixel>
 template <class Pixel>
 [[gnu::noinline]] void CompositeNearEdges(const RenderContext& context, __m128d red, __m128d green, __m128d blue,
                                           Pixel& outputPixel) {
-    const kernel::Interior interior = kernel::InteriorOf(context);
-    const Sharing sharing = SharingOf(context);
-    const CopyCorners corners{{red, green, blue}};
-    const CopySamples samples = SampleCopies(sharing, [&](int copy) [[gnu::always_inline]] {
-        return kernel::SampleAtCorner<Pixel>(context, interior, corners.of[copy]);
-    });
+    // A named functor rather than a lambda: GCC outlined the lambda, always_inline or not.
+    struct SampleCopy {
+        const RenderContext& context;
+        const kernel::Interior interior;
+        const CopyCorners corners;
+        [[gnu::always_inline]] SampleSums operator()(int copy) const {
+            return kernel::SampleAtCorner<Pixel>(context, interior, context.tilingMode, corners.of[copy]);
+        }
+    };
+    const CopySamples samples =
+        SampleCopies(SharingOf(context), SampleCopy{context, kernel::InteriorOf(context), {{red, green, blue}}});
     Composite(context, samples, outputPixel);
 }
 
@@ -233,7 +238,7 @@ std::int32_t CompositePixel(void* refcon, std::int32_t x, std::int32_t y, Pixel*
         return 0;
     }
     const CopySamples samples = SampleCopies(sharing, [&](int copy) [[gnu::always_inline]] {
-        return kernel::SampleInterior<Pixel>(interior, corners.of[copy]);
+        return kernel::SampleFootprint<Pixel>(kernel::InteriorFootprint<Pixel>(interior, corners.of[copy]));
     });
     Composite(context, samples, *outputPixel);
     return 0;

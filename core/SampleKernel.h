@@ -260,6 +260,31 @@ inline TapWeights WeightsOf(__m128d fractions) {
 // Which taps are skipped for their weight: bit 0 the left, bit 1 the right tap.
 inline int SkippedTaps(__m128d weights) { return _mm_movemask_pd(_mm_cmple_pd(weights, _mm_setzero_pd())); }
 
+// Whether both coordinates of a corner lie in [-2^31, 2^31), where their
+// floors fit int32; false for NaN.
+inline bool IsInInt32Range(__m128d uv) {
+    const __m128d inRange = _mm_and_pd(_mm_cmpge_pd(uv, _mm_set1_pd(-0x1p31)), _mm_cmplt_pd(uv, _mm_set1_pd(0x1p31)));
+    return _mm_movemask_pd(inRange) == 3;
+}
+
+// floor(u) and floor(v) of a corner in that range, as doubles and as the
+// int32 column and row: truncated, and stepped down where truncation rounded
+// a negative coordinate up. The floor of -0 comes out as +0, which only turns
+// a zero fraction into -0: no weight changes, no tap moves.
+struct FlooredCorner {
+    __m128d floors;
+    std::int32_t column, row;
+};
+
+inline FlooredCorner FloorInRange(__m128d uv) {
+    const __m128i truncated = _mm_cvttpd_epi32(uv);
+    const __m128d truncatedUp = _mm_cmplt_pd(uv, _mm_cvtepi32_pd(truncated));
+    const __m128i base =
+        _mm_add_epi32(truncated, _mm_shuffle_epi32(_mm_castpd_si128(truncatedUp), _MM_SHUFFLE(3, 3, 2, 0)));
+    return {_mm_sub_pd(_mm_cvtepi32_pd(truncated), _mm_and_pd(truncatedUp, _mm_set1_pd(1.0))),
+            _mm_cvtsi128_si32(base), _mm_cvtsi128_si32(_mm_srli_si128(base, 4))};
+}
+
 // The sample of a footprint that may leave the layer or the buffer, tap by
 // tap in scalar steps, exactly as the plain sampler: for positions whose
 // weights may be NaN, which the shortcut below must not meet.
@@ -306,18 +331,11 @@ template <class Pixel>
                                     __m128d uv) {
     __m128d floors;
     std::int32_t x0, y0;
-    const __m128d inRange = _mm_and_pd(_mm_cmpge_pd(uv, _mm_set1_pd(-0x1p31)), _mm_cmplt_pd(uv, _mm_set1_pd(0x1p31)));
-    if (_mm_movemask_pd(inRange) == 3) {
-        // Both floors fit int32: truncate, and step down where that rounded
-        // a negative position up. The floor of -0 comes out as +0, which only
-        // turns a zero fraction into -0: no weight changes, no tap moves.
-        const __m128i truncated = _mm_cvttpd_epi32(uv);
-        const __m128d truncatedUp = _mm_cmplt_pd(uv, _mm_cvtepi32_pd(truncated));
-        floors = _mm_sub_pd(_mm_cvtepi32_pd(truncated), _mm_and_pd(truncatedUp, _mm_set1_pd(1.0)));
-        const __m128i base =
-            _mm_add_epi32(truncated, _mm_shuffle_epi32(_mm_castpd_si128(truncatedUp), _MM_SHUFFLE(3, 3, 2, 0)));
-        x0 = _mm_cvtsi128_si32(base);
-        y0 = _mm_cvtsi128_si32(_mm_srli_si128(base, 4));
+    if (IsInInt32Range(uv)) {
+        const FlooredCorner corner = FloorInRange(uv);
+        floors = corner.floors;
+        x0 = corner.column;
+        y0 = corner.row;
     } else {
         const double u = _mm_cvtsd_f64(uv);
         const double v = _mm_cvtsd_f64(_mm_unpackhi_pd(uv, uv));
@@ -388,33 +406,86 @@ inline bool IsInterior(const Interior& interior, __m128d uv) {
     return _mm_movemask_pd(inside) == 3 && interior.data != nullptr;
 }
 
-// The bilinear sample of an interior footprint (see IsInterior). Every tap
-// lies in the layer and the buffer, so folding leaves it alone, and u and v
-// are not negative, so truncation is floor.
+// A footprint whose four taps all have pixels: the top-left tap's pixel, the
+// byte steps from a left tap to the right one and from a top tap to the one
+// below, and the fractions (fx, fy) of its corner. Inside the layer the steps
+// are one pixel and one row; where the tiling folds the footprint they are
+// whatever the folds give: backwards under Mirror, zero where Mirror and
+// Slide repeat an edge pixel, across the layer where Repeat wraps.
+struct Footprint {
+    const unsigned char* topLeft;
+    std::int64_t right;
+    std::int64_t down;
+    __m128d fractions;
+};
+
+// The footprint of an interior corner (see IsInterior): folding leaves every
+// tap alone, and u and v are not negative, so truncation is floor.
 template <class Pixel>
-[[gnu::always_inline]] inline SampleSums SampleInterior(const Interior& interior, __m128d uv) {
-    SampleSums sums{_mm_setzero_pd(), _mm_setzero_pd()};
+[[gnu::always_inline]] inline Footprint InteriorFootprint(const Interior& interior, __m128d uv) {
     const __m128i base = _mm_cvttpd_epi32(uv);
-    const __m128d fractions = _mm_sub_pd(uv, _mm_cvtepi32_pd(base));  // (fx, fy)
     constexpr std::int64_t kPixelSize = sizeof(Pixel);
     const std::int64_t x0 = _mm_cvtsi128_si32(base);
     const std::int64_t y0 = _mm_cvtsi128_si32(_mm_srli_si128(base, 4));
-    const unsigned char* p = interior.data + (y0 - interior.originY) * interior.rowbytes + (x0 - interior.originX) * kPixelSize;
+    return {interior.data + (y0 - interior.originY) * interior.rowbytes + (x0 - interior.originX) * kPixelSize,
+            kPixelSize, interior.rowbytes, _mm_sub_pd(uv, _mm_cvtepi32_pd(base))};
+}
 
-    if (_mm_movemask_pd(_mm_cmpeq_pd(fractions, _mm_setzero_pd())) == 3) {
+// The footprint at (u, v) = position - 0.5 as the tiling folds it, when the
+// floors of u and v fit int32 and all four taps have a pixel (on a pixel
+// centre, the one tap that is read); false otherwise.
+// Folding depends on a column (or row) alone, so two folds per axis serve the
+// four taps.
+template <class Pixel>
+[[gnu::always_inline]] inline bool FoldedFootprint(const RenderContext& context, const Interior& interior,
+                                                   std::int32_t mode, __m128d uv, Footprint& footprint) {
+    if (!IsInInt32Range(uv)) return false;
+    const FlooredCorner corner = FloorInRange(uv);
+    const std::int32_t x0 = corner.column;
+    const std::int32_t y0 = corner.row;
+
+    const std::int64_t column0 = BufferIndex(x0, context.layerWidth, mode, interior.originX, context.sourceWidth);
+    const std::int64_t row0 = BufferIndex(y0, context.layerHeight, mode, interior.originY, context.sourceHeight);
+    if ((column0 | row0) < 0) return false;
+    constexpr std::int64_t kPixelSize = sizeof(Pixel);
+    footprint.topLeft = interior.data + row0 * interior.rowbytes + column0 * kPixelSize;
+    footprint.fractions = _mm_sub_pd(uv, corner.floors);
+    if (_mm_movemask_pd(_mm_cmpeq_pd(footprint.fractions, _mm_setzero_pd())) == 3) {
+        // On a pixel centre only the top-left tap is read (see SampleFootprint).
+        footprint.right = footprint.down = 0;
+        return true;
+    }
+
+    const std::int64_t column1 =
+        BufferIndex(NextInt32(x0), context.layerWidth, mode, interior.originX, context.sourceWidth);
+    const std::int64_t row1 =
+        BufferIndex(NextInt32(y0), context.layerHeight, mode, interior.originY, context.sourceHeight);
+    if ((column1 | row1) < 0) return false;
+    footprint.right = (column1 - column0) * kPixelSize;
+    footprint.down = (row1 - row0) * interior.rowbytes;
+    return true;
+}
+
+// The bilinear sample of a footprint whose four taps all have pixels.
+template <class Pixel>
+[[gnu::always_inline]] inline SampleSums SampleFootprint(const Footprint& footprint) {
+    const unsigned char* p = footprint.topLeft;
+    if (_mm_movemask_pd(_mm_cmpeq_pd(footprint.fractions, _mm_setzero_pd())) == 3) {
         // On a pixel centre: w00 = (1 - 0)(1 - 0) = 1 and the other three are 0.
         return WholeTapSample<Pixel>(p);
     }
 
-    const TapWeights weights = WeightsOf(fractions);
+    SampleSums sums{_mm_setzero_pd(), _mm_setzero_pd()};
+    const TapWeights weights = WeightsOf(footprint.fractions);
     const __m128d topWeights = weights.top, bottomWeights = weights.bottom;
     const int skipTop = SkippedTaps(topWeights);
     const int skipBottom = SkippedTaps(bottomWeights);
     const unsigned char* none = kTransparentPixel;
-    AddTapPair<Pixel>(sums, skipTop & 1 ? none : p, skipTop & 2 ? none : p + kPixelSize, topWeights);
+    AddTapPair<Pixel>(sums, skipTop & 1 ? none : p, skipTop & 2 ? none : p + footprint.right, topWeights);
     if (skipBottom != 3) {
-        AddTapPair<Pixel>(sums, skipBottom & 1 ? none : p + interior.rowbytes,
-                          skipBottom & 2 ? none : p + interior.rowbytes + kPixelSize, bottomWeights);
+        const unsigned char* below = p + footprint.down;
+        AddTapPair<Pixel>(sums, skipBottom & 1 ? none : below, skipBottom & 2 ? none : below + footprint.right,
+                          bottomWeights);
     }
     return sums;
 }
@@ -423,8 +494,7 @@ template <class Pixel>
 // because it lies wholly beside the layer and nothing tiles it: both columns
 // (or both rows) fold to -1 under Off and any unknown mode. A NaN position is
 // beside nothing and goes the long way.
-inline bool IsOffTheUntiledLayer(const RenderContext& context, __m128d uv) {
-    const std::int32_t mode = context.tilingMode;
+inline bool IsOffTheUntiledLayer(const RenderContext& context, std::int32_t mode, __m128d uv) {
     if (mode == kTilingRepeat || mode == kTilingMirror || mode == kTilingSlide) return false;
     // floor(u) + 1 < 0 exactly when u < -1, and floor(u) >= width exactly when u >= width.
     const __m128d size = _mm_set_pd(static_cast<double>(context.layerHeight), static_cast<double>(context.layerWidth));
@@ -434,20 +504,30 @@ inline bool IsOffTheUntiledLayer(const RenderContext& context, __m128d uv) {
 
 // The bilinear sample at (u, v) = position - 0.5. A tap whose weight is not
 // above zero is skipped before any folding or reading; a NaN weight is not.
+// `mode` is the context's tiling mode, or Off for a mode it does not know,
+// which acts as Off: passed apart so that a caller may make it a constant.
 template <class Pixel>
-inline SampleSums SampleAtCorner(const RenderContext& context, const Interior& interior, __m128d uv) {
+[[gnu::always_inline]] inline SampleSums SampleAtCorner(const RenderContext& context, const Interior& interior,
+                                                        std::int32_t mode, __m128d uv) {
     SampleSums sums{_mm_setzero_pd(), _mm_setzero_pd()};
     if (interior.data == nullptr) return sums;
-    if (IsInterior(interior, uv)) return SampleInterior<Pixel>(interior, uv);
-    if (IsOffTheUntiledLayer(context, uv)) return sums;
-    SampleFolded<Pixel>(sums, context, interior, uv);
-    return sums;
+    Footprint footprint;
+    if (!IsInterior(interior, uv)) {
+        if (IsOffTheUntiledLayer(context, mode, uv)) return sums;
+        if (!FoldedFootprint<Pixel>(context, interior, mode, uv, footprint)) {
+            SampleFolded<Pixel>(sums, context, interior, uv);
+            return sums;
+        }
+    } else {
+        footprint = InteriorFootprint<Pixel>(interior, uv);
+    }
+    return SampleFootprint<Pixel>(footprint);
 }
 
 // The bilinear sample at layer position (x, y).
 template <class Pixel>
 inline SampleSums SampleAt(const RenderContext& context, const Interior& interior, double x, double y) {
-    return SampleAtCorner<Pixel>(context, interior, _mm_sub_pd(_mm_set_pd(y, x), _mm_set1_pd(0.5)));
+    return SampleAtCorner<Pixel>(context, interior, context.tilingMode, _mm_sub_pd(_mm_set_pd(y, x), _mm_set1_pd(0.5)));
 }
 
 }  // namespace velbrin::kernel

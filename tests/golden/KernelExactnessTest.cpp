@@ -100,7 +100,7 @@ TEST(OffTheUntiledLayer, TakesOnlyFootprintsWithNoPixel) {
             for (double v : positions) {
                 const bool beside = noPixel(u, context.layerWidth, mode) || noPixel(v, context.layerHeight, mode);
                 const bool untiled = mode != kTilingRepeat && mode != kTilingMirror && mode != kTilingSlide;
-                const bool taken = IsOffTheUntiledLayer(context, _mm_set_pd(v, u));
+                const bool taken = IsOffTheUntiledLayer(context, mode, _mm_set_pd(v, u));
                 if (taken) {
                     EXPECT_TRUE(beside && untiled) << u << " " << v << " mode " << mode;
                 } else if (!std::isnan(u) && !std::isnan(v)) {
