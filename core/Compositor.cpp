@@ -7,6 +7,7 @@
 
 #include "core/RenderContext.h"
 #include "core/SampleKernel.h"
+#include "core/SampleKernelAvx2.h"
 
 namespace velbrin {
 namespace {
@@ -145,30 +146,6 @@ inline Sharing SharingOf(const RenderContext& context) {
     return {share1 != 0, share2 != 0 && share2 != 1, share2 == 0};
 }
 
-// Samples the copies that sample for themselves; the others reuse a sample.
-template <class SampleCopy>
-[[gnu::always_inline]] inline CopySamples SampleCopies(const Sharing& sharing, SampleCopy sample) {
-    // Copied member by member: GCC moves a whole vector record through the
-    // stack, but keeps its members in registers.
-    const auto reuse = [](SampleSums& to, const SampleSums& from) {
-        to.ar = from.ar;
-        to.gb = from.gb;
-    };
-    CopySamples samples;
-    samples.red = sample(0);
-    if (sharing.ownGreen) {
-        samples.green = sample(1);
-    } else {
-        reuse(samples.green, samples.red);
-    }
-    if (sharing.ownBlue) {
-        samples.blue = sample(2);
-    } else {
-        reuse(samples.blue, sharing.blueSharesRed ? samples.red : samples.green);
-    }
-    return samples;
-}
-
 // The positions, less half a pixel, that the copies sample at the output
 // pixel centre (gx, gy); a copy that reuses a sample gets red's.
 struct CopyCorners {
@@ -178,7 +155,7 @@ struct CopyCorners {
 template <class Pixel>
 [[gnu::always_inline]] inline CopyCorners CornersOf(const RenderContext& context, const kernel::Interior& interior,
                                                     const Sharing& sharing, double gx, double gy) {
-    const auto corner = [&](const ChannelMap& map) [[gnu::always_inline]] {
+    const auto corner = [&](const ChannelMap& map) {
         const double sx = (map.m00 * gx + map.m01 * gy) + map.tx;
         const double sy = (map.m10 * gx + map.m11 * gy) + map.ty;
         // Along a row, a copy whose map turns crosses source rows. Measured:
@@ -196,56 +173,72 @@ template <class Pixel>
     return corners;
 }
 
-// The pixel where a copy's footprint may leave the layer or the buffer: each
-// copy folds by the tiling where it must. Kept out of line, and given only
-// what fits in registers, so that the interior path, which is nearly every
-// pixel, keeps its values there.
+}  // namespace
+
+// The pixel path once per instruction set: each namespace gives the body its
+// set's footprint sampler as `FootprintSample`.
+namespace sse2 {
 template <class Pixel>
-[[gnu::noinline]] void CompositeNearEdges(const RenderContext& context, __m128d red, __m128d green, __m128d blue,
-                                          Pixel& outputPixel) {
-    // A named functor rather than a lambda: GCC outlined the lambda, always_inline or not.
-    struct SampleCopy {
-        const RenderContext& context;
-        const kernel::Interior interior;
-        const CopyCorners corners;
-        [[gnu::always_inline]] SampleSums operator()(int copy) const {
-            return kernel::SampleAtCorner<Pixel>(context, interior, context.tilingMode, corners.of[copy]);
-        }
-    };
-    const CopySamples samples =
-        SampleCopies(SharingOf(context), SampleCopy{context, kernel::InteriorOf(context), {{red, green, blue}}});
-    Composite(context, samples, outputPixel);
+[[gnu::always_inline]] inline SampleSums FootprintSample(const kernel::Footprint& footprint) {
+    return kernel::SampleFootprint<Pixel>(footprint);
 }
+#include "core/PixelPathBody.h"
+}  // namespace sse2
+
+// Everything defined from here to the matching pop is compiled for AVX2.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+namespace avx2 {
+template <class Pixel>
+[[gnu::always_inline]] inline SampleSums FootprintSample(const kernel::Footprint& footprint) {
+    return kernel::avx2::SampleFootprint<Pixel>(footprint);
+}
+#include "core/PixelPathBody.h"
+}  // namespace avx2
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+namespace {
+
+// The processor's support, asked once when the module loads. The feature
+// test also checks that the system saves the wide registers.
+bool ProcessorHasAvx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}
+
+const bool kProcessorHasAvx2 = ProcessorHasAvx2();
 
 }  // namespace
 
+bool IsSupported(PixelPath path) { return path == PixelPath::kSse2 || kProcessorHasAvx2; }
+
+template <class Pixel>
+std::int32_t CompositePixelOn(PixelPath path, void* refcon, std::int32_t x, std::int32_t y, Pixel* /*inputPixel*/,
+                              Pixel* outputPixel) {
+    if (path == PixelPath::kAvx2 && kProcessorHasAvx2) return avx2::CompositePixel<Pixel>(refcon, x, y, outputPixel);
+    return sse2::CompositePixel<Pixel>(refcon, x, y, outputPixel);
+}
+
 template <class Pixel>
 std::int32_t CompositePixel(void* refcon, std::int32_t x, std::int32_t y, Pixel* /*inputPixel*/, Pixel* outputPixel) {
-    if (refcon == nullptr) return 0;
-    const RenderContext& context = *static_cast<const RenderContext*>(refcon);
-
-    // Pixel centre in layer coordinates. The sums are formed in 64 bits: the
-    // same as 32-bit sums wherever those do not overflow, and sound where they would.
-    const double gx = static_cast<double>(std::int64_t{x} + context.outputOriginX) + 0.5;
-    const double gy = static_cast<double>(std::int64_t{y} + context.outputOriginY) + 0.5;
-
-    const kernel::Interior interior = kernel::InteriorOf(context);
-    const Sharing sharing = SharingOf(context);
-    const CopyCorners corners = CornersOf<Pixel>(context, interior, sharing, gx, gy);
-    if (!kernel::IsInterior(interior, corners.of[0]) || !kernel::IsInterior(interior, corners.of[1]) ||
-        !kernel::IsInterior(interior, corners.of[2])) {
-        CompositeNearEdges(context, corners.of[0], corners.of[1], corners.of[2], *outputPixel);
-        return 0;
-    }
-    const CopySamples samples = SampleCopies(sharing, [&](int copy) [[gnu::always_inline]] {
-        return kernel::SampleFootprint<Pixel>(kernel::InteriorFootprint<Pixel>(interior, corners.of[copy]));
-    });
-    Composite(context, samples, *outputPixel);
-    return 0;
+    if (kProcessorHasAvx2) return avx2::CompositePixel<Pixel>(refcon, x, y, outputPixel);
+    return sse2::CompositePixel<Pixel>(refcon, x, y, outputPixel);
 }
 
 template std::int32_t CompositePixel<Pixel8>(void*, std::int32_t, std::int32_t, Pixel8*, Pixel8*);
 template std::int32_t CompositePixel<Pixel16>(void*, std::int32_t, std::int32_t, Pixel16*, Pixel16*);
 template std::int32_t CompositePixel<PixelFloat>(void*, std::int32_t, std::int32_t, PixelFloat*, PixelFloat*);
+template std::int32_t CompositePixelOn<Pixel8>(PixelPath, void*, std::int32_t, std::int32_t, Pixel8*, Pixel8*);
+template std::int32_t CompositePixelOn<Pixel16>(PixelPath, void*, std::int32_t, std::int32_t, Pixel16*, Pixel16*);
+template std::int32_t CompositePixelOn<PixelFloat>(PixelPath, void*, std::int32_t, std::int32_t, PixelFloat*,
+                                                   PixelFloat*);
 
 }  // namespace velbrin

@@ -72,7 +72,7 @@ inline std::int32_t NextInt32(std::int32_t value) {
 }
 
 // WrapCoordinate, inline for the sampler's loop.
-inline std::int32_t Wrap(std::int32_t coordinate, std::int32_t period, std::int32_t mode) {
+[[gnu::always_inline]] inline std::int32_t Wrap(std::int32_t coordinate, std::int32_t period, std::int32_t mode) {
     if (coordinate >= 0 && coordinate < period) return coordinate;
     if (period <= 0) return -1;
 
@@ -170,7 +170,7 @@ inline void AddTap(SampleSums& sums, const unsigned char* pixel, double w) {
 // start at +0, and +0 + x is x itself unless x is -0; only a float pixel can
 // give a -0 product, so integer pixels skip the addition.
 template <class Pixel>
-inline SampleSums WholeTapSample(const unsigned char* pixel) {
+[[gnu::always_inline]] inline SampleSums WholeTapSample(const unsigned char* pixel) {
     const TapPixel tap = TapReader<Pixel>::Read(pixel);
     const __m128d t = _mm_set1_pd(TapReader<Pixel>::WholeCoverage(pixel, tap.alpha));
     SampleSums sums{_mm_mul_pd(tap.oneRed, t), _mm_mul_pd(tap.greenBlue, t)};
@@ -314,7 +314,7 @@ void SampleEachTap(SampleSums& sums, const RenderContext& context, const Interio
 // A layer column (or row) folded by the tiling and taken to the buffer: its
 // buffer index, or -1 where it has no pixel. Both folds of a footprint's
 // column serve its two taps, as folding depends on the column alone.
-inline std::int64_t BufferIndex(std::int32_t coordinate, std::int32_t period, std::int32_t mode, std::int64_t origin,
+[[gnu::always_inline]] inline std::int64_t BufferIndex(std::int32_t coordinate, std::int32_t period, std::int32_t mode, std::int64_t origin,
                                 std::int32_t usable) {
     const std::int32_t folded = Wrap(coordinate, period, mode);
     if (folded < 0) return -1;
@@ -322,13 +322,12 @@ inline std::int64_t BufferIndex(std::int32_t coordinate, std::int32_t period, st
     return index < usable ? index : -1;
 }
 
-// The sample of a footprint that may leave the layer or the buffer, into sums
-// the caller has zeroed. With finite weights a tap that is skipped or has no
+// The sample of a footprint that may leave the layer or the buffer. With finite weights a tap that is skipped or has no
 // pixel may read the transparent pixel instead, which adds exactly nothing
 // (see above).
 template <class Pixel>
-[[gnu::noinline]] void SampleFolded(SampleSums& sums, const RenderContext& context, const Interior& interior,
-                                    __m128d uv) {
+[[gnu::noinline]] SampleSums SampleFolded(const RenderContext& context, const Interior& interior, __m128d uv) {
+    SampleSums sums{_mm_setzero_pd(), _mm_setzero_pd()};
     __m128d floors;
     std::int32_t x0, y0;
     if (IsInInt32Range(uv)) {
@@ -341,7 +340,7 @@ template <class Pixel>
         const double v = _mm_cvtsd_f64(_mm_unpackhi_pd(uv, uv));
         if (!(std::fabs(u) < kInfinity) || !(std::fabs(v) < kInfinity)) {
             SampleEachTap<Pixel>(sums, context, interior, u, v);
-            return;
+            return sums;
         }
         const double fu = Floor(u);
         const double fv = Floor(v);
@@ -359,7 +358,7 @@ template <class Pixel>
         if (column0 >= 0 && row >= 0) {
             sums = WholeTapSample<Pixel>(interior.data + row * interior.rowbytes + column0 * kPixelSize);
         }
-        return;
+        return sums;
     }
     const TapWeights weights = WeightsOf(fractions);
     const std::int64_t column1 =
@@ -368,7 +367,7 @@ template <class Pixel>
     const std::int64_t row1 =
         BufferIndex(NextInt32(y0), context.layerHeight, mode, interior.originY, context.sourceHeight);
 
-    if ((column0 < 0 && column1 < 0) || (row0 < 0 && row1 < 0)) return;  // no tap has a pixel
+    if ((column0 < 0 && column1 < 0) || (row0 < 0 && row1 < 0)) return sums;  // no tap has a pixel
 
     const unsigned char* none = kTransparentPixel;
     const auto tap = [&](std::int64_t column, std::int64_t row, bool skipped) {
@@ -381,6 +380,7 @@ template <class Pixel>
         AddTapPair<Pixel>(sums, tap(column0, row1, skipBottom & 1), tap(column1, row1, skipBottom & 2),
                           weights.bottom);
     }
+    return sums;
 }
 
 // Asks the cache for the two source rows around layer position (x, y), where
@@ -437,13 +437,14 @@ template <class Pixel>
 // Folding depends on a column (or row) alone, so two folds per axis serve the
 // four taps.
 template <class Pixel>
-[[gnu::always_inline]] inline bool FoldedFootprint(const RenderContext& context, const Interior& interior,
-                                                   std::int32_t mode, __m128d uv, Footprint& footprint) {
+[[gnu::always_inline]] inline bool FoldedFootprint(const RenderContext& context, const Interior& interior, __m128d uv,
+                                                   Footprint& footprint) {
     if (!IsInInt32Range(uv)) return false;
     const FlooredCorner corner = FloorInRange(uv);
     const std::int32_t x0 = corner.column;
     const std::int32_t y0 = corner.row;
 
+    const std::int32_t mode = context.tilingMode;
     const std::int64_t column0 = BufferIndex(x0, context.layerWidth, mode, interior.originX, context.sourceWidth);
     const std::int64_t row0 = BufferIndex(y0, context.layerHeight, mode, interior.originY, context.sourceHeight);
     if ((column0 | row0) < 0) return false;
@@ -494,7 +495,8 @@ template <class Pixel>
 // because it lies wholly beside the layer and nothing tiles it: both columns
 // (or both rows) fold to -1 under Off and any unknown mode. A NaN position is
 // beside nothing and goes the long way.
-inline bool IsOffTheUntiledLayer(const RenderContext& context, std::int32_t mode, __m128d uv) {
+inline bool IsOffTheUntiledLayer(const RenderContext& context, __m128d uv) {
+    const std::int32_t mode = context.tilingMode;
     if (mode == kTilingRepeat || mode == kTilingMirror || mode == kTilingSlide) return false;
     // floor(u) + 1 < 0 exactly when u < -1, and floor(u) >= width exactly when u >= width.
     const __m128d size = _mm_set_pd(static_cast<double>(context.layerHeight), static_cast<double>(context.layerWidth));
@@ -502,32 +504,39 @@ inline bool IsOffTheUntiledLayer(const RenderContext& context, std::int32_t mode
     return _mm_movemask_pd(beside) != 0;
 }
 
-// The bilinear sample at (u, v) = position - 0.5. A tap whose weight is not
-// above zero is skipped before any folding or reading; a NaN weight is not.
-// `mode` is the context's tiling mode, or Off for a mode it does not know,
-// which acts as Off: passed apart so that a caller may make it a constant.
+// Where the bilinear sample at (u, v) = position - 0.5 reads: true with the
+// footprint whose four taps all have pixels, else false with `sums` already
+// the sample (zero, or taken tap by tap). A tap whose weight is not above
+// zero is skipped before any folding or reading; a NaN weight is not.
+template <class Pixel>
+[[gnu::always_inline]] inline bool FootprintAt(const RenderContext& context, const Interior& interior, __m128d uv,
+                                               Footprint& footprint, SampleSums& sums) {
+    if (IsInterior(interior, uv)) {
+        footprint = InteriorFootprint<Pixel>(interior, uv);
+        return true;
+    }
+    if (interior.data == nullptr || IsOffTheUntiledLayer(context, uv)) {
+        sums = {_mm_setzero_pd(), _mm_setzero_pd()};
+        return false;
+    }
+    if (FoldedFootprint<Pixel>(context, interior, uv, footprint)) return true;
+    sums = SampleFolded<Pixel>(context, interior, uv);
+    return false;
+}
+
+// The bilinear sample at (u, v) = position - 0.5.
 template <class Pixel>
 [[gnu::always_inline]] inline SampleSums SampleAtCorner(const RenderContext& context, const Interior& interior,
-                                                        std::int32_t mode, __m128d uv) {
-    SampleSums sums{_mm_setzero_pd(), _mm_setzero_pd()};
-    if (interior.data == nullptr) return sums;
+                                                        __m128d uv) {
     Footprint footprint;
-    if (!IsInterior(interior, uv)) {
-        if (IsOffTheUntiledLayer(context, mode, uv)) return sums;
-        if (!FoldedFootprint<Pixel>(context, interior, mode, uv, footprint)) {
-            SampleFolded<Pixel>(sums, context, interior, uv);
-            return sums;
-        }
-    } else {
-        footprint = InteriorFootprint<Pixel>(interior, uv);
-    }
-    return SampleFootprint<Pixel>(footprint);
+    SampleSums sums;
+    return FootprintAt<Pixel>(context, interior, uv, footprint, sums) ? SampleFootprint<Pixel>(footprint) : sums;
 }
 
 // The bilinear sample at layer position (x, y).
 template <class Pixel>
 inline SampleSums SampleAt(const RenderContext& context, const Interior& interior, double x, double y) {
-    return SampleAtCorner<Pixel>(context, interior, context.tilingMode, _mm_sub_pd(_mm_set_pd(y, x), _mm_set1_pd(0.5)));
+    return SampleAtCorner<Pixel>(context, interior, _mm_sub_pd(_mm_set_pd(y, x), _mm_set1_pd(0.5)));
 }
 
 }  // namespace velbrin::kernel

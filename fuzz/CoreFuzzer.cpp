@@ -7,13 +7,15 @@
 // compositor is poisoned too: it must never be read. Besides memory safety the
 // target checks what must hold for any input: the context's sharing
 // invariants, the usable source never exceeding the buffer, the bounds of the
-// integer stores, and that a shared sample gives exactly what sampling the
-// copy's own map gives.
+// integer stores, that a shared sample gives exactly what sampling the copy's
+// own map gives, and that the SSE2 pixel path gives what CompositePixel gives.
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sanitizer/asan_interface.h>
@@ -97,6 +99,22 @@ void CheckStored(const Pixel& pixel) {
     }
 }
 
+// Whether two stored pixels are the same bits, except that a float component
+// that is NaN in both may differ in its payload: which NaN an operation passes
+// on follows the order of its operands, which IEEE 754 leaves open and the
+// compiler may swap in either pixel path.
+template <class Pixel>
+bool SameOutput(const Pixel& a, const Pixel& b) {
+    if constexpr (std::is_same_v<Pixel, PixelFloat>) {
+        const auto same = [](float x, float y) {
+            return (std::isnan(x) && std::isnan(y)) || std::bit_cast<std::uint32_t>(x) == std::bit_cast<std::uint32_t>(y);
+        };
+        return same(a.alpha, b.alpha) && same(a.red, b.red) && same(a.green, b.green) && same(a.blue, b.blue);
+    } else {
+        return std::memcmp(&a, &b, sizeof(Pixel)) == 0;
+    }
+}
+
 // Three pixels side by side; the outer two are poisoned, so the compositor may
 // write only the middle one and read none of them.
 template <class Pixel>
@@ -160,10 +178,15 @@ void FuzzDepth(FuzzedDataProvider& in) {
         const std::int32_t y = in.ConsumeIntegralInRange(0, 15);
         GuardedPixel<Pixel> shared;
         GuardedPixel<Pixel> own;
+        GuardedPixel<Pixel> onSse2;
         REQUIRE(CompositePixel<Pixel>(&context, x, y, shared.PoisonedInput(), shared.Output()) == 0);
         REQUIRE(CompositePixel<Pixel>(&unshared, x, y, own.PoisonedInput(), own.Output()) == 0);
+        REQUIRE(CompositePixelOn<Pixel>(PixelPath::kSse2, &context, x, y, onSse2.PoisonedInput(), onSse2.Output()) ==
+                0);
         CheckStored(*shared.Output());
         REQUIRE(std::memcmp(shared.Output(), own.Output(), sizeof(Pixel)) == 0);
+        // CompositePixel takes the widest path the processor has; SSE2 gives the same bits.
+        REQUIRE(SameOutput(*shared.Output(), *onSse2.Output()));
     }
 
     for (int i = 0; i < directSamples; ++i) {

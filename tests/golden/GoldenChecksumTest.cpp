@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/Compositor.h"
 #include "tests/golden/GoldenMatrix.h"
 
 namespace velbrin::golden {
@@ -131,7 +132,7 @@ void PrintTo(const GoldenRow& row, std::ostream* os) { *os << row.name; }
 
 class GoldenChecksum : public testing::TestWithParam<GoldenRow> {
 protected:
-    void ExpectRecordedBits(InteriorBounds interior) {
+    void ExpectRecordedBits(InteriorBounds interior, Entry entry = Entry::kCompositePixel) {
         const GoldenRow& row = GetParam();
 #ifdef _WIN32
         // The extreme case scales positions by 1e10, so a last-bit difference in
@@ -144,9 +145,9 @@ protected:
         const auto found = byName.find(row.name);
         ASSERT_NE(found, byName.end()) << "no such settings in the matrix: " << row.name;
 
-        EXPECT_EQ(RenderChecksum(found->second, 8, interior), row.checksum8) << "8-bit";
-        EXPECT_EQ(RenderChecksum(found->second, 16, interior), row.checksum16) << "16-bit";
-        EXPECT_EQ(RenderChecksum(found->second, 32, interior), row.checksumFloat) << "float";
+        EXPECT_EQ(RenderChecksum(found->second, 8, interior, entry), row.checksum8) << "8-bit";
+        EXPECT_EQ(RenderChecksum(found->second, 16, interior, entry), row.checksum16) << "16-bit";
+        EXPECT_EQ(RenderChecksum(found->second, 32, interior, entry), row.checksumFloat) << "float";
     }
 };
 
@@ -155,6 +156,14 @@ TEST_P(GoldenChecksum, EveryDepthRendersTheRecordedBits) { ExpectRecordedBits(In
 // The interior shortcut is only a shortcut: folding every footprint gives the
 // very same bits.
 TEST_P(GoldenChecksum, FoldingEveryFootprintRendersTheSameBits) { ExpectRecordedBits(InteriorBounds::kEmpty); }
+
+// The tests above render through CompositePixel, which takes the widest
+// pixel path the processor has; the SSE2 path, which any x86-64 processor
+// may take instead, renders the same bits.
+TEST_P(GoldenChecksum, Sse2PathRendersTheSameBits) {
+    if (!IsSupported(PixelPath::kAvx2)) GTEST_SKIP() << "CompositePixel takes the SSE2 path here";
+    ExpectRecordedBits(InteriorBounds::kDerived, Entry::kSse2Path);
+}
 
 std::string RowName(const testing::TestParamInfo<GoldenRow>& info) {
     std::string name = info.param.name;

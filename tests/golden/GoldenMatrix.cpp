@@ -126,7 +126,7 @@ PixelFloat RandomPixel(Random& random, const PixelFloat*) {
 }
 
 template <class Pixel>
-std::uint64_t RenderAndHash(const GoldenSettings& settings, InteriorBounds interior) {
+std::uint64_t RenderAndHash(const GoldenSettings& settings, InteriorBounds interior, Entry entry) {
     const Layout layout = LayoutOf(settings.framing);
     const std::int32_t componentSize = sizeof(typename PixelTraits<Pixel>::Component);
     const std::int32_t rowbytes =
@@ -157,7 +157,11 @@ std::uint64_t RenderAndHash(const GoldenSettings& settings, InteriorBounds inter
     Pixel* out = output.data();
     for (std::int32_t y = 0; y < layout.outputHeight; ++y) {
         for (std::int32_t x = 0; x < layout.outputWidth; ++x, ++out) {
-            CompositePixel<Pixel>(&context, x, y, out, out);
+            if (entry == Entry::kSse2Path) {
+                CompositePixelOn<Pixel>(PixelPath::kSse2, &context, x, y, out, out);
+            } else {
+                CompositePixel<Pixel>(&context, x, y, out, out);
+            }
         }
     }
 
@@ -216,11 +220,11 @@ std::string SettingsName(const GoldenSettings& settings) {
            (settings.framing == Framing::kFull ? "full" : "reduced");
 }
 
-std::uint64_t RenderChecksum(const GoldenSettings& settings, int depth, InteriorBounds interior) {
+std::uint64_t RenderChecksum(const GoldenSettings& settings, int depth, InteriorBounds interior, Entry entry) {
     switch (depth) {
-        case 8: return RenderAndHash<Pixel8>(settings, interior);
-        case 16: return RenderAndHash<Pixel16>(settings, interior);
-        case 32: return RenderAndHash<PixelFloat>(settings, interior);
+        case 8: return RenderAndHash<Pixel8>(settings, interior, entry);
+        case 16: return RenderAndHash<Pixel16>(settings, interior, entry);
+        case 32: return RenderAndHash<PixelFloat>(settings, interior, entry);
         default: throw std::invalid_argument("depth must be 8, 16 or 32");
     }
 }

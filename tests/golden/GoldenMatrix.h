@@ -44,9 +44,14 @@ enum class InteriorBounds {
     kEmpty,    // none: every footprint is folded, which must give the same bits
 };
 
+// What renders each pixel: CompositePixel as the host calls it, which takes
+// the widest pixel path the processor has, or the SSE2 path that every
+// x86-64 processor runs.
+enum class Entry { kCompositePixel, kSse2Path };
+
 // FNV-1a (64 bits) over every byte of every pixel the render wrote, row by row.
 // depth is 8, 16 or 32.
 std::uint64_t RenderChecksum(const GoldenSettings& settings, int depth,
-                            InteriorBounds interior = InteriorBounds::kDerived);
+                            InteriorBounds interior = InteriorBounds::kDerived, Entry entry = Entry::kCompositePixel);
 
 }  // namespace velbrin::golden

@@ -1,16 +1,20 @@
 // The fast pixel path replaces a few operations by cheaper ones that must give
 // the very same bits: the 8-bit scale table for v / 255.0, the SSE2 floor for
-// std::floor, and the division-free folds for the remainders. Each is checked
-// here against the operation it stands for, over the inputs where they could
-// part ways.
+// std::floor, the division-free folds for the remainders, and the AVX2
+// footprint sampler for the SSE2 one. Each is checked here against the
+// operation it stands for, over the inputs where they could part ways.
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <random>
 
+#include "core/Compositor.h"
 #include "core/SampleKernel.h"
+#include "core/SampleKernelAvx2.h"
 
 namespace velbrin::kernel {
 namespace {
@@ -100,7 +104,7 @@ TEST(OffTheUntiledLayer, TakesOnlyFootprintsWithNoPixel) {
             for (double v : positions) {
                 const bool beside = noPixel(u, context.layerWidth, mode) || noPixel(v, context.layerHeight, mode);
                 const bool untiled = mode != kTilingRepeat && mode != kTilingMirror && mode != kTilingSlide;
-                const bool taken = IsOffTheUntiledLayer(context, mode, _mm_set_pd(v, u));
+                const bool taken = IsOffTheUntiledLayer(context, _mm_set_pd(v, u));
                 if (taken) {
                     EXPECT_TRUE(beside && untiled) << u << " " << v << " mode " << mode;
                 } else if (!std::isnan(u) && !std::isnan(v)) {
@@ -109,6 +113,74 @@ TEST(OffTheUntiledLayer, TakesOnlyFootprintsWithNoPixel) {
                 }
             }
         }
+    }
+}
+
+template <class Pixel>
+[[gnu::target("avx2")]] SampleSums SampleFootprintOnAvx2(const Footprint& footprint) {
+    return avx2::SampleFootprint<Pixel>(footprint);
+}
+
+template <class Pixel>
+Pixel RandomPixel(std::mt19937_64& random);
+
+template <>
+Pixel8 RandomPixel<Pixel8>(std::mt19937_64& random) {
+    std::uniform_int_distribution<int> value(0, 255);
+    return {static_cast<std::uint8_t>(value(random)), static_cast<std::uint8_t>(value(random)),
+            static_cast<std::uint8_t>(value(random)), static_cast<std::uint8_t>(value(random))};
+}
+
+template <>
+Pixel16 RandomPixel<Pixel16>(std::mt19937_64& random) {
+    std::uniform_int_distribution<int> value(0, 65535);  // beyond full scale too: buffers may hold it
+    return {static_cast<std::uint16_t>(value(random)), static_cast<std::uint16_t>(value(random)),
+            static_cast<std::uint16_t>(value(random)), static_cast<std::uint16_t>(value(random))};
+}
+
+template <>
+PixelFloat RandomPixel<PixelFloat>(std::mt19937_64& random) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const float specials[] = {0.0f, -0.0f, 1.0f, 0.5f, -0.25f, 1e30f, -1e30f, 1e-40f, kInf, -kInf};
+    std::uniform_int_distribution<int> pick(0, 12);
+    std::uniform_real_distribution<float> value(-2.0f, 2.0f);
+    const auto component = [&] {
+        const int k = pick(random);
+        return k < 10 ? specials[k] : value(random);
+    };
+    return {component(), component(), component(), component()};
+}
+
+// Fractions where weights are exactly 0 or 1, tiny or close to 1, and in between.
+double RandomFraction(std::mt19937_64& random) {
+    const double specials[] = {0.0, -0.0, 0x1p-1074, 1e-300, 0x1p-30, 0.5, 1.0 - 0x1p-53, 0.25};
+    std::uniform_int_distribution<int> pick(0, 11);
+    const int k = pick(random);
+    return k < 8 ? specials[k] : std::uniform_real_distribution<double>(0.0, 1.0)(random);
+}
+
+template <class Pixel>
+class FootprintSampler : public testing::Test {};
+using Depths = testing::Types<Pixel8, Pixel16, PixelFloat>;
+TYPED_TEST_SUITE(FootprintSampler, Depths);
+
+// The sums are compared before the output rounds them to its depth, which
+// could hide a change in the order of the additions.
+TYPED_TEST(FootprintSampler, Avx2GivesTheSse2SumsBitForBit) {
+    using Pixel = TypeParam;
+    if (!IsSupported(PixelPath::kAvx2)) GTEST_SKIP() << "this processor has no AVX2";
+    std::mt19937_64 random(0xF00D + sizeof(Pixel));
+    Pixel pixels[2][2];
+    for (int trial = 0; trial < 20000; ++trial) {
+        for (auto& row : pixels) {
+            for (Pixel& pixel : row) pixel = RandomPixel<Pixel>(random);
+        }
+        const Footprint footprint{reinterpret_cast<const unsigned char*>(&pixels[0][0]), sizeof(Pixel),
+                                  sizeof(pixels[0]), _mm_set_pd(RandomFraction(random), RandomFraction(random))};
+        const SampleSums sse2 = SampleFootprint<Pixel>(footprint);
+        const SampleSums avx2 = SampleFootprintOnAvx2<Pixel>(footprint);
+        ASSERT_EQ(std::memcmp(&sse2.ar, &avx2.ar, sizeof sse2.ar), 0) << "alpha, red; trial " << trial;
+        ASSERT_EQ(std::memcmp(&sse2.gb, &avx2.gb, sizeof sse2.gb), 0) << "green, blue; trial " << trial;
     }
 }
 

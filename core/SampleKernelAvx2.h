@@ -1,0 +1,124 @@
+// The footprint sampler of SampleKernel.h with AVX2: a sample's four sums in
+// one register, (alpha, red, green, blue), and the four taps' coverages from
+// one multiplication.
+//
+// Exactness: each lane does the IEEE double operations of the SSE2 sampler,
+// on the same operands and in the same order: the coverage of each tap, then
+// sum = (((0 + c00 t00) + c10 t10) + c01 t01) + c11 t11 with c = (1, R, G, B).
+// The SSE2 sampler leaves out the lower pair of taps when both are skipped;
+// here they read the transparent pixel, whose products are +-0, and adding
+// +-0 leaves every bit of a sum that started at +0 unchanged. No FMA: the
+// target is AVX2 alone, so the compiler cannot fuse a product into a sum.
+//
+// Only for processors that have AVX2 (see CompositePixel); callers carry the
+// same target.
+#pragma once
+
+#include <immintrin.h>
+
+#include <cstdint>
+
+#include "core/Pixels.h"
+#include "core/SampleKernel.h"
+
+namespace velbrin::kernel::avx2 {
+
+// The four taps of a footprint as the accumulation needs them.
+struct FourTaps {
+    __m256d colour[4];  // (1, R, G, B) of each tap, normalised
+    __m256d alphas;     // the raw alpha of each tap, in tap order
+};
+
+// (A0, A1, A2, A3) from four (A, R, G, B) registers.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d AlphasOf(const __m256d (&raw)[4]) {
+    const __m256d upper = _mm256_unpacklo_pd(raw[0], raw[1]);  // (A0, A1, G0, G1)
+    const __m256d lower = _mm256_unpacklo_pd(raw[2], raw[3]);  // (A2, A3, G2, G3)
+    return _mm256_permute2f128_pd(upper, lower, 0x20);
+}
+
+// The colour with 1 in the alpha lane.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d WithUnitAlpha(__m256d colour) {
+    return _mm256_blend_pd(colour, _mm256_set1_pd(1.0), 0b0001);
+}
+
+template <class Pixel>
+struct TapReader4;
+
+template <>
+struct TapReader4<Pixel8> {
+    [[gnu::target("avx2"), gnu::always_inline]] static FourTaps Read(const unsigned char* const (&p)[4]) {
+        FourTaps taps;
+        for (int k = 0; k < 4; ++k) {
+            taps.colour[k] =
+                _mm256_set_pd(kEightBitScale[p[k][3]], kEightBitScale[p[k][2]], kEightBitScale[p[k][1]], 1.0);
+        }
+        taps.alphas = _mm256_cvtepi32_pd(_mm_set_epi32(p[3][0], p[2][0], p[1][0], p[0][0]));
+        return taps;
+    }
+    [[gnu::target("avx2"), gnu::always_inline]] static __m256d Coverage(__m256d alphas, __m256d w) {
+        return _mm256_div_pd(_mm256_mul_pd(alphas, w), _mm256_set1_pd(255.0));
+    }
+};
+
+template <>
+struct TapReader4<Pixel16> {
+    [[gnu::target("avx2"), gnu::always_inline]] static FourTaps Read(const unsigned char* const (&p)[4]) {
+        __m256d raw[4];
+        FourTaps taps;
+        for (int k = 0; k < 4; ++k) {
+            const __m128i words = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p[k]));
+            raw[k] = _mm256_cvtepi32_pd(_mm_cvtepu16_epi32(words));
+            taps.colour[k] = WithUnitAlpha(_mm256_mul_pd(raw[k], _mm256_set1_pd(0x1p-15)));
+        }
+        taps.alphas = AlphasOf(raw);
+        return taps;
+    }
+    [[gnu::target("avx2"), gnu::always_inline]] static __m256d Coverage(__m256d alphas, __m256d w) {
+        return _mm256_mul_pd(_mm256_mul_pd(alphas, w), _mm256_set1_pd(0x1p-15));
+    }
+};
+
+template <>
+struct TapReader4<PixelFloat> {
+    [[gnu::target("avx2"), gnu::always_inline]] static FourTaps Read(const unsigned char* const (&p)[4]) {
+        __m256d raw[4];
+        FourTaps taps;
+        for (int k = 0; k < 4; ++k) {
+            raw[k] = _mm256_cvtps_pd(_mm_loadu_ps(reinterpret_cast<const float*>(p[k])));
+            taps.colour[k] = WithUnitAlpha(raw[k]);
+        }
+        taps.alphas = AlphasOf(raw);
+        return taps;
+    }
+    [[gnu::target("avx2"), gnu::always_inline]] static __m256d Coverage(__m256d alphas, __m256d w) {
+        return _mm256_mul_pd(alphas, w);
+    }
+};
+
+// The bilinear sample of a footprint whose four taps all have pixels, as
+// kernel::SampleFootprint gives it.
+template <class Pixel>
+[[gnu::target("avx2"), gnu::always_inline]] inline SampleSums SampleFootprint(const Footprint& footprint) {
+    const unsigned char* p = footprint.topLeft;
+    if (_mm_movemask_pd(_mm_cmpeq_pd(footprint.fractions, _mm_setzero_pd())) == 3) {
+        // On a pixel centre: w00 = (1 - 0)(1 - 0) = 1 and the other three are 0.
+        return WholeTapSample<Pixel>(p);
+    }
+
+    const TapWeights weights = WeightsOf(footprint.fractions);
+    const int skipped = SkippedTaps(weights.top) | SkippedTaps(weights.bottom) << 2;
+    const unsigned char* none = kTransparentPixel;
+    const unsigned char* below = p + footprint.down;
+    const unsigned char* const taps[4] = {skipped & 1 ? none : p, skipped & 2 ? none : p + footprint.right,
+                                          skipped & 4 ? none : below, skipped & 8 ? none : below + footprint.right};
+    const FourTaps read = TapReader4<Pixel>::Read(taps);
+    const __m256d t = TapReader4<Pixel>::Coverage(read.alphas, _mm256_set_m128d(weights.bottom, weights.top));
+
+    __m256d sums = _mm256_add_pd(_mm256_setzero_pd(), _mm256_mul_pd(read.colour[0], _mm256_permute4x64_pd(t, 0x00)));
+    sums = _mm256_add_pd(sums, _mm256_mul_pd(read.colour[1], _mm256_permute4x64_pd(t, 0x55)));
+    sums = _mm256_add_pd(sums, _mm256_mul_pd(read.colour[2], _mm256_permute4x64_pd(t, 0xAA)));
+    sums = _mm256_add_pd(sums, _mm256_mul_pd(read.colour[3], _mm256_permute4x64_pd(t, 0xFF)));
+    return {_mm256_castpd256_pd128(sums), _mm256_extractf128_pd(sums, 1)};
+}
+
+}  // namespace velbrin::kernel::avx2
