@@ -17,9 +17,6 @@ using kernel::SampleSums;
 // Below this output alpha the pixel is transparent black, whatever the sums hold.
 constexpr double kMinimumAlpha = 1e-9;
 
-// How many output pixels ahead the source is fetched into the cache.
-constexpr double kPrefetchAhead = 16.0;
-
 // Integer depths: each component clamped to [0, 1] (NaN and anything not above
 // 0 give 0), times the full scale, plus 0.5, truncated. max(v, 0) returns its
 // second operand when v is NaN, so the operand order is part of the rule.
@@ -152,18 +149,11 @@ struct CopyCorners {
     __m128d of[3];
 };
 
-template <class Pixel>
-[[gnu::always_inline]] inline CopyCorners CornersOf(const RenderContext& context, const kernel::Interior& interior,
-                                                    const Sharing& sharing, double gx, double gy) {
+[[gnu::always_inline]] inline CopyCorners CornersOf(const RenderContext& context, const Sharing& sharing, double gx,
+                                                    double gy) {
     const auto corner = [&](const ChannelMap& map) {
         const double sx = (map.m00 * gx + map.m01 * gy) + map.tx;
         const double sy = (map.m10 * gx + map.m11 * gy) + map.ty;
-        // Along a row, a copy whose map turns crosses source rows. Measured:
-        // worth its instructions where a cache line holds few pixels, not at
-        // 8 bits.
-        if (sizeof(Pixel) > sizeof(Pixel8) && map.m10 != 0.0) {
-            kernel::PrefetchSource<Pixel>(interior, sx + kPrefetchAhead * map.m00, sy + kPrefetchAhead * map.m10);
-        }
         return _mm_sub_pd(_mm_set_pd(sy, sx), _mm_set1_pd(0.5));
     };
     CopyCorners corners;
@@ -171,6 +161,20 @@ template <class Pixel>
     corners.of[1] = sharing.ownGreen ? corner(context.channels[1]) : corners.of[0];
     corners.of[2] = sharing.ownBlue ? corner(context.channels[2]) : corners.of[0];
     return corners;
+}
+
+// Asks the cache for where a copy reading at `topLeft` will read a few output
+// pixels later, if its map turns it across source rows. Measured: worth its
+// instructions where a cache line holds few pixels, not at 8 bits.
+template <class Pixel>
+[[gnu::always_inline]] inline void PrefetchAhead(const RenderContext& context, const kernel::Interior& interior,
+                                                 int copy, const unsigned char* topLeft) {
+    if constexpr (sizeof(Pixel) > sizeof(Pixel8)) {
+        const std::int64_t rowStep = context.prefetchRowStep[copy];
+        if (rowStep == 0) return;
+        const std::int64_t columnStep = std::int64_t{context.prefetchColumnStep[copy]} * std::int64_t{sizeof(Pixel)};
+        kernel::PrefetchFootprint(topLeft, rowStep + columnStep, interior.rowbytes);
+    }
 }
 
 }  // namespace

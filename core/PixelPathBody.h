@@ -33,10 +33,13 @@ template <class SampleCopy>
 // Samples a copy whose footprint is interior (see kernel::IsInterior).
 template <class Pixel>
 struct InteriorSampler {
+    const RenderContext& context;
     const kernel::Interior& interior;
     const CopyCorners& corners;
     [[gnu::always_inline]] SampleSums operator()(int copy) const {
-        return FootprintSample<Pixel>(kernel::InteriorFootprint<Pixel>(interior, corners.of[copy]));
+        const kernel::Footprint footprint = kernel::InteriorFootprint<Pixel>(interior, corners.of[copy]);
+        PrefetchAhead<Pixel>(context, interior, copy, footprint.topLeft);
+        return FootprintSample<Pixel>(footprint);
     }
 };
 
@@ -49,9 +52,9 @@ struct FoldingSampler {
     [[gnu::always_inline]] SampleSums operator()(int copy) const {
         kernel::Footprint footprint;
         SampleSums sums;
-        return kernel::FootprintAt<Pixel>(context, interior, corners.of[copy], footprint, sums)
-                   ? FootprintSample<Pixel>(footprint)
-                   : sums;
+        if (!kernel::FootprintAt<Pixel>(context, interior, corners.of[copy], footprint, sums)) return sums;
+        PrefetchAhead<Pixel>(context, interior, copy, footprint.topLeft);
+        return FootprintSample<Pixel>(footprint);
     }
 };
 
@@ -79,12 +82,12 @@ template <class Pixel>
 
     const kernel::Interior interior = kernel::InteriorOf(context);
     const Sharing sharing = SharingOf(context);
-    const CopyCorners corners = CornersOf<Pixel>(context, interior, sharing, gx, gy);
+    const CopyCorners corners = CornersOf(context, sharing, gx, gy);
     if (!kernel::IsInterior(interior, corners.of[0]) || !kernel::IsInterior(interior, corners.of[1]) ||
         !kernel::IsInterior(interior, corners.of[2])) {
         CompositeNearEdges(context, corners.of[0], corners.of[1], corners.of[2], *outputPixel);
         return 0;
     }
-    Composite(context, SampleCopies(sharing, InteriorSampler<Pixel>{interior, corners}), *outputPixel);
+    Composite(context, SampleCopies(sharing, InteriorSampler<Pixel>{context, interior, corners}), *outputPixel);
     return 0;
 }

@@ -131,10 +131,10 @@ void BuildRenderContext(const RawParameters& params, DownsampleRatio downsampleX
     context.sourceHeight = source ? UsableExtent(source->height, sourceWindow.top, sourceWindow.bottom) : 0;
     context.layerWidth = layerWidth;
     context.layerHeight = layerHeight;
-    DeriveInteriorBounds(context);
+    DeriveFastPathFields(context);
 }
 
-void DeriveInteriorBounds(RenderContext& context) {
+void DeriveFastPathFields(RenderContext& context) {
     // The footprint's first column x0 = floor(corner) must have x0 and x0 + 1
     // in the layer and the buffer; a whole-number range keeps the comparison
     // with the unfloored corner exact. 64 bits, so the ends cannot overflow.
@@ -146,6 +146,17 @@ void DeriveInteriorBounds(RenderContext& context) {
            context.interiorLast[0]);
     bounds(context.sourceOriginY, context.sourceHeight, context.layerHeight, context.interiorFirst[1],
            context.interiorLast[1]);
+
+    // Truncated steps of a few rows and columns; a step too large for any
+    // buffer, NaN included, fetches nothing.
+    for (int k = 0; k < 3; ++k) {
+        const double rows = kPrefetchAheadPixels * context.channels[k].m10;
+        const double columns = kPrefetchAheadPixels * context.channels[k].m00;
+        const bool useful = context.source != nullptr && std::fabs(rows) >= 1.0 && std::fabs(rows) < 0x1p20 &&
+                            std::fabs(columns) < 0x1p20;
+        context.prefetchRowStep[k] = useful ? static_cast<std::int64_t>(rows) * context.source->rowbytes : 0;
+        context.prefetchColumnStep[k] = useful ? static_cast<std::int32_t>(columns) : 0;
+    }
 }
 
 }  // namespace velbrin

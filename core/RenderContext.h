@@ -51,14 +51,25 @@ struct RenderContext {
     std::int32_t outputOriginX;      // layer position of output column 0; set by the caller
     std::int32_t outputOriginY;      // layer position of output row 0; set by the caller
 
-    // Derived from the source and layer fields by DeriveInteriorBounds, so that
+    // Derived from the source and layer fields by DeriveFastPathFields, so that
     // the pixel function need not work them out at every pixel: a footprint
     // whose corner (position less half a pixel) has first <= corner < last,
     // as (column, row), lies wholly in the layer and the usable buffer. Left
     // zero, no footprint counts as interior and all of them are folded.
     double interiorFirst[2];
     double interiorLast[2];
+
+    // Derived as well: where a copy reads kPrefetchAheadPixels output pixels
+    // further along the row, from where it reads now, as whole source rows (in
+    // bytes) and columns. The pixel function asks the cache for it early, as
+    // the hardware does not follow a turned copy across rows. Zero where the
+    // copy stays in its row, or the step lies beyond any buffer.
+    std::int64_t prefetchRowStep[3];
+    std::int32_t prefetchColumnStep[3];
 };
+
+// How far ahead along the output row the source is fetched into the cache.
+inline constexpr double kPrefetchAheadPixels = 16.0;
 
 // Signed 16.16 fixed point, as the host delivers angles and points.
 using Fixed = std::int32_t;
@@ -96,8 +107,9 @@ void BuildRenderContext(const RawParameters& params, DownsampleRatio downsampleX
                         const SourceImage* source, const LayerRect& sourceWindow, std::int32_t layerWidth,
                         std::int32_t layerHeight, RenderContext& context);
 
-// Sets the interior bounds from the source and layer fields. BuildRenderContext
-// calls it; whoever changes those fields afterwards calls it again.
-void DeriveInteriorBounds(RenderContext& context);
+// Sets the derived fields (interior bounds, prefetch steps) from the others.
+// BuildRenderContext calls it; whoever changes those fields afterwards calls
+// it again.
+void DeriveFastPathFields(RenderContext& context);
 
 }  // namespace velbrin

@@ -383,20 +383,16 @@ template <class Pixel>
     return sums;
 }
 
-// Asks the cache for the two source rows around layer position (x, y), where
-// a copy will sample a few output pixels later: the host iterates along rows,
-// and a rotated or scaled copy walks the source across rows, which the
-// hardware prefetchers do not follow. Only a hint: a prefetch never faults,
-// so the address is formed in unsigned arithmetic and not bounds-checked.
-template <class Pixel>
-inline void PrefetchSource(const Interior& interior, double x, double y) {
-    const __m128i cell = _mm_cvttpd_epi32(_mm_set_pd(y, x));
-    const auto column = static_cast<std::uint64_t>(std::int64_t{_mm_cvtsi128_si32(cell)} - interior.originX);
-    const auto row = static_cast<std::uint64_t>(std::int64_t{_mm_cvtsi128_si32(_mm_srli_si128(cell, 4))} - interior.originY);
-    const auto rowbytes = static_cast<std::uint64_t>(interior.rowbytes);
-    const std::uint64_t address = reinterpret_cast<std::uintptr_t>(interior.data) + row * rowbytes + column * sizeof(Pixel);
-    _mm_prefetch(reinterpret_cast<const char*>(static_cast<std::uintptr_t>(address)), _MM_HINT_T0);
-    _mm_prefetch(reinterpret_cast<const char*>(static_cast<std::uintptr_t>(address + rowbytes)), _MM_HINT_T0);
+// Asks the cache for the two source rows at `step` bytes from a footprint's
+// top-left tap, where its copy will sample a few output pixels later. Only a
+// hint: a prefetch never faults, so the address is formed in unsigned
+// arithmetic and not bounds-checked. Always inlined: GCC takes a function that
+// only prefetches for one without effect, and drops calls to it.
+[[gnu::always_inline]] inline void PrefetchFootprint(const unsigned char* topLeft, std::int64_t step,
+                                                     std::int64_t rowbytes) {
+    const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(topLeft) + static_cast<std::uintptr_t>(step);
+    _mm_prefetch(reinterpret_cast<const char*>(address), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(address + static_cast<std::uintptr_t>(rowbytes)), _MM_HINT_T0);
 }
 
 // Whether the whole 2x2 footprint at (u, v) = position - 0.5 lies in the

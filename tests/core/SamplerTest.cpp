@@ -101,7 +101,7 @@ TYPED_TEST(SampleChannelTest, FoldedPositionOutsideThePartialBufferIsEmpty) {
     context.sourceOriginX = 2;
     context.sourceWidth = 3;
     context.layerWidth = 6;
-    DeriveInteriorBounds(context);
+    DeriveFastPathFields(context);
 
     const struct {
         std::int32_t mode;
@@ -277,7 +277,7 @@ TYPED_TEST(SampleChannelTest, NeverReadsOutsideTheUsableWindow) {
         context.sourceHeight = g.usableRows;
         context.layerWidth = g.layerWidth;
         context.layerHeight = g.layerHeight;
-        DeriveInteriorBounds(context);
+        DeriveFastPathFields(context);
 
         for (const std::int32_t mode : kAllModes) {
             context.tilingMode = mode;
