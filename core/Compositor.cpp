@@ -2,6 +2,7 @@
 
 #include <emmintrin.h>
 
+#include <cstddef>
 #include <cstring>
 #include <type_traits>
 
@@ -165,16 +166,13 @@ struct CopyCorners {
 
 // Asks the cache for where a copy reading at `topLeft` will read a few output
 // pixels later, if its map turns it across source rows. Measured: worth its
-// instructions where a cache line holds few pixels, not at 8 bits.
-template <class Pixel>
+// few instructions at every depth.
 [[gnu::always_inline]] inline void PrefetchAhead(const RenderContext& context, const kernel::Interior& interior,
-                                                 int copy, const unsigned char* topLeft) {
-    if constexpr (sizeof(Pixel) > sizeof(Pixel8)) {
-        const std::int64_t rowStep = context.prefetchRowStep[copy];
-        if (rowStep == 0) return;
-        const std::int64_t columnStep = std::int64_t{context.prefetchColumnStep[copy]} * std::int64_t{sizeof(Pixel)};
-        kernel::PrefetchFootprint(topLeft, rowStep + columnStep, interior.rowbytes);
-    }
+                                                 std::size_t pixelSize, int copy, const unsigned char* topLeft) {
+    const std::int64_t rowStep = context.prefetchRowStep[copy];
+    if (rowStep == 0) return;
+    const std::int64_t columnStep = std::int64_t{context.prefetchColumnStep[copy]} * static_cast<std::int64_t>(pixelSize);
+    kernel::PrefetchFootprint(topLeft, rowStep + columnStep, interior.rowbytes);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ struct InteriorSampler {
     const CopyCorners& corners;
     [[gnu::always_inline]] SampleSums operator()(int copy) const {
         const kernel::Footprint footprint = kernel::InteriorFootprint<Pixel>(interior, corners.of[copy]);
-        PrefetchAhead<Pixel>(context, interior, copy, footprint.topLeft);
+        PrefetchAhead(context, interior, sizeof(Pixel), copy, footprint.topLeft);
         return FootprintSample<Pixel>(footprint);
     }
 };
@@ -53,7 +53,7 @@ struct FoldingSampler {
         kernel::Footprint footprint;
         SampleSums sums;
         if (!kernel::FootprintAt<Pixel>(context, interior, corners.of[copy], footprint, sums)) return sums;
-        PrefetchAhead<Pixel>(context, interior, copy, footprint.topLeft);
+        PrefetchAhead(context, interior, sizeof(Pixel), copy, footprint.topLeft);
         return FootprintSample<Pixel>(footprint);
     }
 };
