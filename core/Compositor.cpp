@@ -171,7 +171,8 @@ struct CopyCorners {
                                                  std::size_t pixelSize, int copy, const unsigned char* topLeft) {
     const std::int64_t rowStep = context.prefetchRowStep[copy];
     if (rowStep == 0) return;
-    const std::int64_t columnStep = std::int64_t{context.prefetchColumnStep[copy]} * static_cast<std::int64_t>(pixelSize);
+    const std::int64_t columnStep =
+        std::int64_t{context.prefetchColumnStep[copy]} * static_cast<std::int64_t>(pixelSize);
     kernel::PrefetchFootprint(topLeft, rowStep + columnStep, interior.rowbytes);
 }
 

@@ -314,17 +314,17 @@ void SampleEachTap(SampleSums& sums, const RenderContext& context, const Interio
 // A layer column (or row) folded by the tiling and taken to the buffer: its
 // buffer index, or -1 where it has no pixel. Both folds of a footprint's
 // column serve its two taps, as folding depends on the column alone.
-[[gnu::always_inline]] inline std::int64_t BufferIndex(std::int32_t coordinate, std::int32_t period, std::int32_t mode, std::int64_t origin,
-                                std::int32_t usable) {
+[[gnu::always_inline]] inline std::int64_t BufferIndex(std::int32_t coordinate, std::int32_t period,
+                                                       std::int32_t mode, std::int64_t origin, std::int32_t usable) {
     const std::int32_t folded = Wrap(coordinate, period, mode);
     if (folded < 0) return -1;
     const std::int64_t index = folded - origin;
     return index < usable ? index : -1;
 }
 
-// The sample of a footprint that may leave the layer or the buffer. With finite weights a tap that is skipped or has no
-// pixel may read the transparent pixel instead, which adds exactly nothing
-// (see above).
+// The sample of a footprint that may leave the layer or the buffer. With
+// finite weights a tap that is skipped or has no pixel may read the
+// transparent pixel instead, which adds exactly nothing (see above).
 template <class Pixel>
 [[gnu::noinline]] SampleSums SampleFolded(const RenderContext& context, const Interior& interior, __m128d uv) {
     SampleSums sums{_mm_setzero_pd(), _mm_setzero_pd()};

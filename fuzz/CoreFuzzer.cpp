@@ -107,7 +107,8 @@ template <class Pixel>
 bool SameOutput(const Pixel& a, const Pixel& b) {
     if constexpr (std::is_same_v<Pixel, PixelFloat>) {
         const auto same = [](float x, float y) {
-            return (std::isnan(x) && std::isnan(y)) || std::bit_cast<std::uint32_t>(x) == std::bit_cast<std::uint32_t>(y);
+            if (std::isnan(x) && std::isnan(y)) return true;
+            return std::bit_cast<std::uint32_t>(x) == std::bit_cast<std::uint32_t>(y);
         };
         return same(a.alpha, b.alpha) && same(a.red, b.red) && same(a.green, b.green) && same(a.blue, b.blue);
     } else {
