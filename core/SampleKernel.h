@@ -463,6 +463,15 @@ template <class Pixel>
     return true;
 }
 
+// Whether a tap of a complete footprint may be read whatever its weight. An
+// integer pixel is finite and not negative, and so is every weight: a tap of
+// weight +-0 adds +-0 to every sum, which leaves it as it is, since no sum is
+// ever -0 (each starts at +0 and adds products that are not negative). Such a
+// tap is skipped without a test. A float pixel may hold an infinity or NaN,
+// which times 0 is NaN: there the skip must be tested.
+template <class Pixel>
+inline constexpr bool kZeroWeightTapAddsNothing = !std::is_same_v<Pixel, PixelFloat>;
+
 // The bilinear sample of a footprint whose four taps all have pixels.
 template <class Pixel>
 [[gnu::always_inline]] inline SampleSums SampleFootprint(const Footprint& footprint) {
@@ -475,14 +484,14 @@ template <class Pixel>
     SampleSums sums{_mm_setzero_pd(), _mm_setzero_pd()};
     const TapWeights weights = WeightsOf(footprint.fractions);
     const __m128d topWeights = weights.top, bottomWeights = weights.bottom;
-    const int skipTop = SkippedTaps(topWeights);
+    const int skipTop = kZeroWeightTapAddsNothing<Pixel> ? 0 : SkippedTaps(topWeights);
     const int skipBottom = SkippedTaps(bottomWeights);
     const unsigned char* none = kTransparentPixel;
     AddTapPair<Pixel>(sums, skipTop & 1 ? none : p, skipTop & 2 ? none : p + footprint.right, topWeights);
     if (skipBottom != 3) {
+        const int skip = kZeroWeightTapAddsNothing<Pixel> ? 0 : skipBottom;
         const unsigned char* below = p + footprint.down;
-        AddTapPair<Pixel>(sums, skipBottom & 1 ? none : below, skipBottom & 2 ? none : below + footprint.right,
-                          bottomWeights);
+        AddTapPair<Pixel>(sums, skip & 1 ? none : below, skip & 2 ? none : below + footprint.right, bottomWeights);
     }
     return sums;
 }

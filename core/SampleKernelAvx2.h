@@ -106,7 +106,8 @@ template <class Pixel>
     }
 
     const TapWeights weights = WeightsOf(footprint.fractions);
-    const int skipped = SkippedTaps(weights.top) | SkippedTaps(weights.bottom) << 2;
+    const int skipped =
+        kZeroWeightTapAddsNothing<Pixel> ? 0 : SkippedTaps(weights.top) | SkippedTaps(weights.bottom) << 2;
     const unsigned char* none = kTransparentPixel;
     const unsigned char* below = p + footprint.down;
     const unsigned char* const taps[4] = {skipped & 1 ? none : p, skipped & 2 ? none : p + footprint.right,
