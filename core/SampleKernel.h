@@ -463,14 +463,16 @@ template <class Pixel>
     return true;
 }
 
-// Whether a tap of a complete footprint may be read whatever its weight. An
-// integer pixel is finite and not negative, and so is every weight: a tap of
-// weight +-0 adds +-0 to every sum, which leaves it as it is, since no sum is
-// ever -0 (each starts at +0 and adds products that are not negative). Such a
-// tap is skipped without a test. A float pixel may hold an infinity or NaN,
-// which times 0 is NaN: there the skip must be tested.
+// Whether a pixel's components are finite and not negative, as integer
+// ones are. So is every weight of a complete footprint, and the first tap's,
+// (1 - fy)(1 - fx), is not even -0. Two shortcuts follow: the first tap's
+// products are not -0, so a sum that starts at 0 + product starts at the
+// product itself, and is never -0 after it; and a tap of weight +-0 adds +-0
+// to every sum, which leaves it as it is, so such a tap is read without a
+// test. A float pixel may hold an infinity or NaN (times 0 is NaN) or -0:
+// there neither holds.
 template <class Pixel>
-inline constexpr bool kZeroWeightTapAddsNothing = !std::is_same_v<Pixel, PixelFloat>;
+inline constexpr bool kTapsAreNonNegative = !std::is_same_v<Pixel, PixelFloat>;
 
 // The bilinear sample of a footprint whose four taps all have pixels.
 template <class Pixel>
@@ -484,12 +486,12 @@ template <class Pixel>
     SampleSums sums{_mm_setzero_pd(), _mm_setzero_pd()};
     const TapWeights weights = WeightsOf(footprint.fractions);
     const __m128d topWeights = weights.top, bottomWeights = weights.bottom;
-    const int skipTop = kZeroWeightTapAddsNothing<Pixel> ? 0 : SkippedTaps(topWeights);
+    const int skipTop = kTapsAreNonNegative<Pixel> ? 0 : SkippedTaps(topWeights);
     const int skipBottom = SkippedTaps(bottomWeights);
     const unsigned char* none = kTransparentPixel;
     AddTapPair<Pixel>(sums, skipTop & 1 ? none : p, skipTop & 2 ? none : p + footprint.right, topWeights);
     if (skipBottom != 3) {
-        const int skip = kZeroWeightTapAddsNothing<Pixel> ? 0 : skipBottom;
+        const int skip = kTapsAreNonNegative<Pixel> ? 0 : skipBottom;
         const unsigned char* below = p + footprint.down;
         AddTapPair<Pixel>(sums, skip & 1 ? none : below, skip & 2 ? none : below + footprint.right, bottomWeights);
     }

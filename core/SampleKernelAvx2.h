@@ -4,7 +4,8 @@
 //
 // Exactness: each lane does the IEEE double operations of the SSE2 sampler,
 // on the same operands and in the same order: the coverage of each tap, then
-// sum = (((0 + c00 t00) + c10 t10) + c01 t01) + c11 t11 with c = (1, R, G, B).
+// sum = (((0 + c00 t00) + c10 t10) + c01 t01) + c11 t11 with c = (1, R, G, B),
+// where 0 + c00 t00 is c00 t00 itself for integer pixels (see FirstSum).
 // The SSE2 sampler leaves out the lower pair of taps when both are skipped;
 // here they read the transparent pixel, whose products are +-0, and adding
 // +-0 leaves every bit of a sum that started at +0 unchanged. No FMA: the
@@ -95,6 +96,14 @@ struct TapReader4<PixelFloat> {
     }
 };
 
+// The products of the first tap start the sums: 0 + x is x unless x is -0,
+// which only a float pixel can give (see kTapsAreNonNegative).
+template <class Pixel>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d FirstSum(__m256d products) {
+    if constexpr (kTapsAreNonNegative<Pixel>) return products;
+    return _mm256_add_pd(_mm256_setzero_pd(), products);
+}
+
 // The bilinear sample of a footprint whose four taps all have pixels, as
 // kernel::SampleFootprint gives it.
 template <class Pixel>
@@ -107,7 +116,7 @@ template <class Pixel>
 
     const TapWeights weights = WeightsOf(footprint.fractions);
     const int skipped =
-        kZeroWeightTapAddsNothing<Pixel> ? 0 : SkippedTaps(weights.top) | SkippedTaps(weights.bottom) << 2;
+        kTapsAreNonNegative<Pixel> ? 0 : SkippedTaps(weights.top) | SkippedTaps(weights.bottom) << 2;
     const unsigned char* none = kTransparentPixel;
     const unsigned char* below = p + footprint.down;
     const unsigned char* const taps[4] = {skipped & 1 ? none : p, skipped & 2 ? none : p + footprint.right,
@@ -115,7 +124,7 @@ template <class Pixel>
     const FourTaps read = TapReader4<Pixel>::Read(taps);
     const __m256d t = TapReader4<Pixel>::Coverage(read.alphas, _mm256_set_m128d(weights.bottom, weights.top));
 
-    __m256d sums = _mm256_add_pd(_mm256_setzero_pd(), _mm256_mul_pd(read.colour[0], _mm256_permute4x64_pd(t, 0x00)));
+    __m256d sums = FirstSum<Pixel>(_mm256_mul_pd(read.colour[0], _mm256_permute4x64_pd(t, 0x00)));
     sums = _mm256_add_pd(sums, _mm256_mul_pd(read.colour[1], _mm256_permute4x64_pd(t, 0x55)));
     sums = _mm256_add_pd(sums, _mm256_mul_pd(read.colour[2], _mm256_permute4x64_pd(t, 0xAA)));
     sums = _mm256_add_pd(sums, _mm256_mul_pd(read.colour[3], _mm256_permute4x64_pd(t, 0xFF)));
