@@ -57,28 +57,42 @@ void StorePixel<PixelFloat>(PixelFloat& out, __m128d alphaRed, __m128d greenBlue
     _mm_storeu_ps(&out.alpha, _mm_movelh_ps(_mm_cvtpd_ps(alphaRed), _mm_cvtpd_ps(greenBlue)));
 }
 
-// The premultiplied colour a copy contributes: as sampled under Add, its
-// inverse (alpha - colour) under Negative Add.
+// The premultiplied colour a copy contributes, each component in both lanes
+// of a register: as sampled under Add, its inverse (alpha - colour) under
+// Negative Add.
 struct Contribution {
-    double r, g, b;
+    __m128d r, g, b;
 };
 
 inline Contribution ContributionOf(const SampleSums& s, bool negativeAdd) {
-    if (negativeAdd) {
-        const double a = kernel::Alpha(s);
-        return {a - kernel::Red(s), a - kernel::Green(s), a - kernel::Blue(s)};
-    }
-    return {kernel::Red(s), kernel::Green(s), kernel::Blue(s)};
+    const Contribution sampled{_mm_unpackhi_pd(s.ar, s.ar), _mm_unpacklo_pd(s.gb, s.gb), _mm_unpackhi_pd(s.gb, s.gb)};
+    if (!negativeAdd) return sampled;
+    const __m128d a = _mm_unpacklo_pd(s.ar, s.ar);
+    return {_mm_sub_pd(a, sampled.r), _mm_sub_pd(a, sampled.g), _mm_sub_pd(a, sampled.b)};
 }
 
-// Output component i through the three hue projections.
-inline double ProjectComponent(const RenderContext& context, const Contribution (&v)[3], int i) {
-    double s[3];
+// The output colour through the three hue projections: red and green in the
+// lanes of one register, blue alone. Component i of copy k is
+// (P_k[i][0] r + P_k[i][1] g) + P_k[i][2] b, and the output is
+// (copy 0 + copy 1) + copy 2; hueRedGreen[k][j] holds (P_k[0][j], P_k[1][j]),
+// so that each lane of the pair does component i's operations.
+struct Projected {
+    __m128d redGreen;
+    double blue;
+};
+
+inline Projected Project(const RenderContext& context, const Contribution (&v)[3]) {
+    __m128d redGreen[3];
+    double blue[3];
     for (int k = 0; k < 3; ++k) {
-        const double* row = &context.hueProjection[k][i * 3];
-        s[k] = (row[0] * v[k].r + row[1] * v[k].g) + row[2] * v[k].b;
+        const double(&columns)[3][2] = context.hueRedGreen[k];
+        redGreen[k] = _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_loadu_pd(columns[0]), v[k].r),
+                                            _mm_mul_pd(_mm_loadu_pd(columns[1]), v[k].g)),
+                                 _mm_mul_pd(_mm_loadu_pd(columns[2]), v[k].b));
+        const double* row = &context.hueProjection[k][6];
+        blue[k] = (row[0] * _mm_cvtsd_f64(v[k].r) + row[1] * _mm_cvtsd_f64(v[k].g)) + row[2] * _mm_cvtsd_f64(v[k].b);
     }
-    return (s[0] + s[1]) + s[2];
+    return {_mm_add_pd(_mm_add_pd(redGreen[0], redGreen[1]), redGreen[2]), (blue[0] + blue[1]) + blue[2]};
 }
 
 // The samples the red, green and blue copies show at one output pixel.
@@ -114,9 +128,10 @@ template <class Pixel>
         const Contribution v[3] = {ContributionOf(samples.red, context.negativeAdd),
                                    ContributionOf(samples.green, context.negativeAdd),
                                    ContributionOf(samples.blue, context.negativeAdd)};
-        red = ProjectComponent(context, v, 0);
-        green = ProjectComponent(context, v, 1);
-        blue = ProjectComponent(context, v, 2);
+        const Projected projected = Project(context, v);
+        red = _mm_cvtsd_f64(projected.redGreen);
+        green = _mm_cvtsd_f64(_mm_unpackhi_pd(projected.redGreen, projected.redGreen));
+        blue = projected.blue;
     }
     if (context.negativeAdd) {
         red = c - red;

@@ -157,6 +157,13 @@ void DeriveFastPathFields(RenderContext& context) {
         context.prefetchRowStep[k] = useful ? static_cast<std::int64_t>(rows) * context.source->rowbytes : 0;
         context.prefetchColumnStep[k] = useful ? static_cast<std::int32_t>(columns) : 0;
     }
+
+    for (int k = 0; k < 3; ++k) {
+        for (int j = 0; j < 3; ++j) {
+            context.hueRedGreen[k][j][0] = context.hueProjection[k][j];
+            context.hueRedGreen[k][j][1] = context.hueProjection[k][3 + j];
+        }
+    }
 }
 
 }  // namespace velbrin

@@ -66,6 +66,11 @@ struct RenderContext {
     // copy stays in its row, or the step lies beyond any buffer.
     std::int64_t prefetchRowStep[3];
     std::int32_t prefetchColumnStep[3];
+
+    // Derived as well: the red and green rows of hueProjection by columns,
+    // hueRedGreen[k][j] = (P_k[0][j], P_k[1][j]), so that the two components
+    // are projected in the two lanes of one register.
+    double hueRedGreen[3][3][2];
 };
 
 // How far ahead along the output row the source is fetched into the cache.
@@ -107,7 +112,8 @@ void BuildRenderContext(const RawParameters& params, DownsampleRatio downsampleX
                         const SourceImage* source, const LayerRect& sourceWindow, std::int32_t layerWidth,
                         std::int32_t layerHeight, RenderContext& context);
 
-// Sets the derived fields (interior bounds, prefetch steps) from the others.
+// Sets the derived fields (interior bounds, prefetch steps, projection
+// columns) from the others.
 // BuildRenderContext calls it; whoever changes those fields afterwards calls
 // it again.
 void DeriveFastPathFields(RenderContext& context);
