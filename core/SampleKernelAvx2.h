@@ -3,7 +3,9 @@
 // one multiplication.
 //
 // Exactness: each lane does the IEEE double operations of the SSE2 sampler,
-// on the same operands and in the same order: the coverage of each tap, then
+// on the same operands and in the same order: the coverage of each tap (for
+// an opaque 8-bit footprint its weight, where that is the very quotient; see
+// MayRoundAwayThrough255), then
 // sum = (((0 + c00 t00) + c10 t10) + c01 t01) + c11 t11 with c = (1, R, G, B),
 // where 0 + c00 t00 is c00 t00 itself for integer pixels (see FirstSum).
 // The SSE2 sampler leaves out the lower pair of taps when both are skipped;
@@ -26,9 +28,25 @@ namespace velbrin::kernel::avx2 {
 
 // The four taps of a footprint as the accumulation needs them.
 struct FourTaps {
-    __m256d colour[4];  // (1, R, G, B) of each tap, normalised
-    __m256d alphas;     // the raw alpha of each tap, in tap order
+    __m256d colour[4];         // (1, R, G, B) of each tap, normalised
+    __m256d alphas;            // the raw alpha of each tap, in tap order (16 and 32 bits)
+    std::uint32_t alphaBytes;  // 8 bits: the four alpha bytes instead, tap 0 in the lowest
 };
+
+// Whether a lane of `w` has 0x80 as the low byte of its significand, the one
+// case where (255 w) / 255.0 is not w.
+//
+// 255 w is a whole multiple of w's unit in the last place, u; rounded to its
+// own precision (a unit of at most 2^8 u, or exact below the normal range) it
+// errs by at most 2^7 u, and by exactly that only in a tie, when the low byte
+// is 0x80 (255 is -1 modulo 2^8). Dividing back by 255 then leaves w off by at
+// most 127/255 u, less than half a unit, so the quotient rounds to w itself.
+// Checked over every exponent, subnormals included, in the kernel tests.
+[[gnu::target("avx2"), gnu::always_inline]] inline bool MayRoundAwayThrough255(__m256d w) {
+    const __m256i lowBytes = _mm256_and_si256(_mm256_castpd_si256(w), _mm256_set1_epi64x(0xFF));
+    const __m256i ties = _mm256_cmpeq_epi64(lowBytes, _mm256_set1_epi64x(0x80));
+    return _mm256_movemask_pd(_mm256_castsi256_pd(ties)) != 0;
+}
 
 // (A0, A1, A2, A3) from four (A, R, G, B) registers.
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256d AlphasOf(const __m256d (&raw)[4]) {
@@ -53,10 +71,17 @@ struct TapReader4<Pixel8> {
             taps.colour[k] =
                 _mm256_set_pd(kEightBitScale[p[k][3]], kEightBitScale[p[k][2]], kEightBitScale[p[k][1]], 1.0);
         }
-        taps.alphas = _mm256_cvtepi32_pd(_mm_set_epi32(p[3][0], p[2][0], p[1][0], p[0][0]));
+        taps.alphaBytes = std::uint32_t{p[0][0]} | std::uint32_t{p[1][0]} << 8 | std::uint32_t{p[2][0]} << 16 |
+                          std::uint32_t{p[3][0]} << 24;
         return taps;
     }
-    [[gnu::target("avx2"), gnu::always_inline]] static __m256d Coverage(__m256d alphas, __m256d w) {
+    // (A w) / 255.0 per tap. Where all four taps are opaque that is (255 w) / 255.0,
+    // which is w itself but for rounding ties (see MayRoundAwayThrough255):
+    // the division, a long step in the sample's chain, is then left out.
+    [[gnu::target("avx2"), gnu::always_inline]] static __m256d Coverage(const FourTaps& taps, __m256d w) {
+        if (taps.alphaBytes == 0xFFFFFFFFu && !MayRoundAwayThrough255(w)) return w;
+        const __m256d alphas =
+            _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(static_cast<std::int32_t>(taps.alphaBytes))));
         return _mm256_div_pd(_mm256_mul_pd(alphas, w), _mm256_set1_pd(255.0));
     }
 };
@@ -74,8 +99,8 @@ struct TapReader4<Pixel16> {
         taps.alphas = AlphasOf(raw);
         return taps;
     }
-    [[gnu::target("avx2"), gnu::always_inline]] static __m256d Coverage(__m256d alphas, __m256d w) {
-        return _mm256_mul_pd(_mm256_mul_pd(alphas, w), _mm256_set1_pd(0x1p-15));
+    [[gnu::target("avx2"), gnu::always_inline]] static __m256d Coverage(const FourTaps& taps, __m256d w) {
+        return _mm256_mul_pd(_mm256_mul_pd(taps.alphas, w), _mm256_set1_pd(0x1p-15));
     }
 };
 
@@ -91,8 +116,8 @@ struct TapReader4<PixelFloat> {
         taps.alphas = AlphasOf(raw);
         return taps;
     }
-    [[gnu::target("avx2"), gnu::always_inline]] static __m256d Coverage(__m256d alphas, __m256d w) {
-        return _mm256_mul_pd(alphas, w);
+    [[gnu::target("avx2"), gnu::always_inline]] static __m256d Coverage(const FourTaps& taps, __m256d w) {
+        return _mm256_mul_pd(taps.alphas, w);
     }
 };
 
@@ -122,7 +147,7 @@ template <class Pixel>
     const unsigned char* const taps[4] = {skipped & 1 ? none : p, skipped & 2 ? none : p + footprint.right,
                                           skipped & 4 ? none : below, skipped & 8 ? none : below + footprint.right};
     const FourTaps read = TapReader4<Pixel>::Read(taps);
-    const __m256d t = TapReader4<Pixel>::Coverage(read.alphas, _mm256_set_m128d(weights.bottom, weights.top));
+    const __m256d t = TapReader4<Pixel>::Coverage(read, _mm256_set_m128d(weights.bottom, weights.top));
 
     __m256d sums = FirstSum<Pixel>(_mm256_mul_pd(read.colour[0], _mm256_permute4x64_pd(t, 0x00)));
     sums = _mm256_add_pd(sums, _mm256_mul_pd(read.colour[1], _mm256_permute4x64_pd(t, 0x55)));

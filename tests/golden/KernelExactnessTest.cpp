@@ -1,7 +1,8 @@
 // The fast pixel path replaces a few operations by cheaper ones that must give
 // the very same bits: the 8-bit scale table for v / 255.0, the SSE2 floor for
-// std::floor, the division-free folds for the remainders, and the AVX2
-// footprint sampler for the SSE2 one. Each is checked here against the
+// std::floor, the division-free folds for the remainders, the weight for the
+// coverage of an opaque 8-bit tap, and the AVX2 footprint sampler for the
+// SSE2 one. Each is checked here against the
 // operation it stands for, over the inputs where they could part ways.
 #include <gtest/gtest.h>
 
@@ -116,6 +117,46 @@ TEST(OffTheUntiledLayer, TakesOnlyFootprintsWithNoPixel) {
     }
 }
 
+double FromBits(std::uint64_t bits) { return std::bit_cast<double>(bits); }
+
+[[gnu::target("avx2")]] bool MayRoundAwayOnAvx2(double w) {
+    return avx2::MayRoundAwayThrough255(_mm256_set1_pd(w));
+}
+
+// (255 w) / 255.0 for weights of every exponent up to 1, subnormals included:
+// w itself unless the low byte of its significand is 0x80, which the AVX2
+// sampler's test must flag, and where the quotient does round away.
+TEST(DivisionThrough255, GivesTheWeightBackUnlessTheLowByteIs0x80) {
+    if (!IsSupported(PixelPath::kAvx2)) GTEST_SKIP() << "this processor has no AVX2";
+    volatile double scale = 255.0;  // keeps both operations at run time
+    std::mt19937_64 random(255);
+    constexpr std::uint64_t kSignificand = (std::uint64_t{1} << 52) - 1;
+    int roundedAway = 0;
+    for (std::uint64_t exponent = 0; exponent <= 1023; ++exponent) {
+        for (int k = 0; k < 600; ++k) {
+            std::uint64_t significand = random() & kSignificand;
+            if (k < 64) {
+                significand = static_cast<std::uint64_t>(k);  // just above a power of two
+            } else if (k < 128) {
+                significand = kSignificand - static_cast<std::uint64_t>(k);  // just below the next
+            } else if (k < 300) {
+                significand = (significand & ~std::uint64_t{0xFF}) | 0x80;
+            }
+            const double w = FromBits(exponent << 52 | significand);
+            if (w > 1.0) continue;
+            const double roundTrip = (w * scale) / scale;
+            const bool tie = (significand & 0xFF) == 0x80;
+            ASSERT_EQ(MayRoundAwayOnAvx2(w), tie) << std::hexfloat << w;
+            if (!tie) {
+                ASSERT_EQ(std::bit_cast<std::uint64_t>(roundTrip), std::bit_cast<std::uint64_t>(w))
+                    << std::hexfloat << w;
+            }
+            if (roundTrip != w) ++roundedAway;
+        }
+    }
+    EXPECT_GT(roundedAway, 0) << "no tie rounds away: the exception above would go untested";
+}
+
 template <class Pixel>
 [[gnu::target("avx2")]] SampleSums SampleFootprintOnAvx2(const Footprint& footprint) {
     return avx2::SampleFootprint<Pixel>(footprint);
@@ -179,6 +220,36 @@ TYPED_TEST(FootprintSampler, Avx2GivesTheSse2SumsBitForBit) {
                                   sizeof(pixels[0]), _mm_set_pd(RandomFraction(random), RandomFraction(random))};
         const SampleSums sse2 = SampleFootprint<Pixel>(footprint);
         const SampleSums avx2 = SampleFootprintOnAvx2<Pixel>(footprint);
+        ASSERT_EQ(std::memcmp(&sse2.ar, &avx2.ar, sizeof sse2.ar), 0) << "alpha, red; trial " << trial;
+        ASSERT_EQ(std::memcmp(&sse2.gb, &avx2.gb, sizeof sse2.gb), 0) << "green, blue; trial " << trial;
+    }
+}
+
+// Opaque 8-bit footprints take their weights as coverages; fractions whose
+// low significand byte is 0x80 make a weight a tie (with the other fraction
+// 0, w10 = fx and w01 = fy), where the division must stay.
+TEST(FootprintSampler, OpaqueEightBitFootprintsGiveTheSse2SumsBitForBit) {
+    if (!IsSupported(PixelPath::kAvx2)) GTEST_SKIP() << "this processor has no AVX2";
+    std::mt19937_64 random(0xA1FA);
+    const auto tieFraction = [&] {
+        const double fraction = std::uniform_real_distribution<double>(0.0, 1.0)(random);
+        return FromBits((std::bit_cast<std::uint64_t>(fraction) & ~std::uint64_t{0xFF}) | 0x80);
+    };
+    Pixel8 pixels[2][2];
+    for (int trial = 0; trial < 20000; ++trial) {
+        for (auto& row : pixels) {
+            for (Pixel8& pixel : row) {
+                pixel = RandomPixel<Pixel8>(random);
+                pixel.alpha = 255;
+            }
+        }
+        double fx = RandomFraction(random), fy = RandomFraction(random);
+        if (trial % 4 == 1) fx = tieFraction(), fy = 0.0;
+        if (trial % 4 == 2) fx = 0.0, fy = tieFraction();
+        const Footprint footprint{reinterpret_cast<const unsigned char*>(&pixels[0][0]), sizeof(Pixel8),
+                                  sizeof(pixels[0]), _mm_set_pd(fy, fx)};
+        const SampleSums sse2 = SampleFootprint<Pixel8>(footprint);
+        const SampleSums avx2 = SampleFootprintOnAvx2<Pixel8>(footprint);
         ASSERT_EQ(std::memcmp(&sse2.ar, &avx2.ar, sizeof sse2.ar), 0) << "alpha, red; trial " << trial;
         ASSERT_EQ(std::memcmp(&sse2.gb, &avx2.gb, sizeof sse2.gb), 0) << "green, blue; trial " << trial;
     }
