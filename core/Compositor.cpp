@@ -139,7 +139,14 @@ template <class Pixel>
         blue = c - blue;
     }
 
-    // Un-premultiply: the three divisions by c, two of them in one instruction.
+    // Un-premultiply. A quotient by 1 is its dividend, bit for bit, and an
+    // opaque layer gives c = 1 at most pixels: there the divisions, the
+    // longest step of the pixel, are left out.
+    if (c == 1.0) {
+        StorePixel(outputPixel, _mm_set_pd(red, 1.0), _mm_set_pd(blue, green));
+        return;
+    }
+    // Elsewhere the three divisions by c, two of them in one instruction.
     const __m128d alphas = _mm_set1_pd(c);
     const __m128d redAndC = _mm_div_pd(_mm_set_pd(red, c), _mm_set_pd(c, 1.0));
     const __m128d greenBlue = _mm_div_pd(_mm_set_pd(blue, green), alphas);
