@@ -4,8 +4,8 @@
 //
 // Exactness: each lane does the IEEE double operations of the SSE2 sampler,
 // on the same operands and in the same order: the coverage of each tap (for
-// an opaque 8-bit footprint its weight, where that is the very quotient; see
-// MayRoundAwayThrough255), then
+// an opaque integer footprint its weight, where that is the very result; see
+// the readers' Coverage), then
 // sum = (((0 + c00 t00) + c10 t10) + c01 t01) + c11 t11 with c = (1, R, G, B),
 // where 0 + c00 t00 is c00 t00 itself for integer pixels (see FirstSum).
 // The SSE2 sampler leaves out the lower pair of taps when both are skipped;
@@ -99,7 +99,11 @@ struct TapReader4<Pixel16> {
         taps.alphas = AlphasOf(raw);
         return taps;
     }
+    // (A w) 2^-15 per tap: both steps scale by powers of two, so where all
+    // four taps are opaque (A = 2^15) the coverages are the weights exactly.
     [[gnu::target("avx2"), gnu::always_inline]] static __m256d Coverage(const FourTaps& taps, __m256d w) {
+        const __m256d opaque = _mm256_cmp_pd(taps.alphas, _mm256_set1_pd(32768.0), _CMP_EQ_OQ);
+        if (_mm256_movemask_pd(opaque) == 0xF) return w;
         return _mm256_mul_pd(_mm256_mul_pd(taps.alphas, w), _mm256_set1_pd(0x1p-15));
     }
 };

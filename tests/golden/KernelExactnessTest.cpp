@@ -225,31 +225,37 @@ TYPED_TEST(FootprintSampler, Avx2GivesTheSse2SumsBitForBit) {
     }
 }
 
-// Opaque 8-bit footprints take their weights as coverages; fractions whose
-// low significand byte is 0x80 make a weight a tie (with the other fraction
-// 0, w10 = fx and w01 = fy), where the division must stay.
-TEST(FootprintSampler, OpaqueEightBitFootprintsGiveTheSse2SumsBitForBit) {
+template <class Pixel>
+class OpaqueFootprintSampler : public testing::Test {};
+using IntegerDepths = testing::Types<Pixel8, Pixel16>;
+TYPED_TEST_SUITE(OpaqueFootprintSampler, IntegerDepths);
+
+// Opaque integer footprints take their weights as coverages. At 8 bits,
+// fractions whose low significand byte is 0x80 make a weight a tie (with the
+// other fraction 0, w10 = fx and w01 = fy), where the division must stay.
+TYPED_TEST(OpaqueFootprintSampler, Avx2GivesTheSse2SumsBitForBit) {
+    using Pixel = TypeParam;
     if (!IsSupported(PixelPath::kAvx2)) GTEST_SKIP() << "this processor has no AVX2";
     std::mt19937_64 random(0xA1FA);
     const auto tieFraction = [&] {
         const double fraction = std::uniform_real_distribution<double>(0.0, 1.0)(random);
         return FromBits((std::bit_cast<std::uint64_t>(fraction) & ~std::uint64_t{0xFF}) | 0x80);
     };
-    Pixel8 pixels[2][2];
+    Pixel pixels[2][2];
     for (int trial = 0; trial < 20000; ++trial) {
         for (auto& row : pixels) {
-            for (Pixel8& pixel : row) {
-                pixel = RandomPixel<Pixel8>(random);
-                pixel.alpha = 255;
+            for (Pixel& pixel : row) {
+                pixel = RandomPixel<Pixel>(random);
+                pixel.alpha = static_cast<decltype(pixel.alpha)>(PixelTraits<Pixel>::kFullScale);
             }
         }
         double fx = RandomFraction(random), fy = RandomFraction(random);
         if (trial % 4 == 1) fx = tieFraction(), fy = 0.0;
         if (trial % 4 == 2) fx = 0.0, fy = tieFraction();
-        const Footprint footprint{reinterpret_cast<const unsigned char*>(&pixels[0][0]), sizeof(Pixel8),
+        const Footprint footprint{reinterpret_cast<const unsigned char*>(&pixels[0][0]), sizeof(Pixel),
                                   sizeof(pixels[0]), _mm_set_pd(fy, fx)};
-        const SampleSums sse2 = SampleFootprint<Pixel8>(footprint);
-        const SampleSums avx2 = SampleFootprintOnAvx2<Pixel8>(footprint);
+        const SampleSums sse2 = SampleFootprint<Pixel>(footprint);
+        const SampleSums avx2 = SampleFootprintOnAvx2<Pixel>(footprint);
         ASSERT_EQ(std::memcmp(&sse2.ar, &avx2.ar, sizeof sse2.ar), 0) << "alpha, red; trial " << trial;
         ASSERT_EQ(std::memcmp(&sse2.gb, &avx2.gb, sizeof sse2.gb), 0) << "green, blue; trial " << trial;
     }
