@@ -11,12 +11,13 @@ struct MeasureName {
     std::string_view name;
 };
 
-constexpr std::array<MeasureName, 5> kMeasureNames = {{
+constexpr std::array<MeasureName, 6> kMeasureNames = {{
     {Measure::kOurs, "ours"},
     {Measure::kPeer, "peer"},
     {Measure::kFloor, "floor"},
     {Measure::kFrameSingle, "frame1"},
     {Measure::kFrameDual, "frame2"},
+    {Measure::kPaired, "paired"},
 }};
 
 // Splits off the text before the next '/', consuming it and the slash.

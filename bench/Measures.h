@@ -16,7 +16,13 @@ enum class Measure {
     kFloor,        // memcpy of the frame
     kFrameSingle,  // a whole frame through the in-process host, one thread
     kFrameDual,    // the same with two threads
+    kPaired,       // ours and the peer in turn, band by band of the same frame, one thread
 };
+
+// The paired measure's two figures, in nanoseconds per pixel, reported as
+// counters of these names.
+inline constexpr const char* kPairedOursCounter = "ours_ns_px";
+inline constexpr const char* kPairedPeerCounter = "peer_ns_px";
 
 struct MeasureKey {
     Measure measure;
@@ -36,7 +42,7 @@ inline std::int64_t PixelsOf(Measure measure) {
                  : std::int64_t{kPixelBenchWidth} * kPixelBenchHeight;
 }
 
-// "ours/default/8", "floor/16", "frame1/heavy/32" ...
+// "ours/default/8", "floor/16", "frame1/heavy/32", "paired/edges/8" ...
 std::string BenchmarkName(const MeasureKey& key);
 std::optional<MeasureKey> ParseBenchmarkName(const std::string& name);
 

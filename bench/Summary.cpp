@@ -22,6 +22,12 @@ void MedianCollector::ReportRuns(const std::vector<Run>& runs) {
         }
         const std::optional<MeasureKey> key = ParseBenchmarkName(name);
         if (!key) continue;
+        if (key->measure == Measure::kPaired) {
+            const auto ours = run.counters.find(kPairedOursCounter);
+            const auto peer = run.counters.find(kPairedPeerCounter);
+            if (ours != run.counters.end() && peer != run.counters.end()) paired_[name] = {ours->second, peer->second};
+            continue;
+        }
         const double perIteration = UsesRealTime(key->measure) ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
         const double nanoseconds = perIteration / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
         nsPerPixel_[name] = nanoseconds / static_cast<double>(PixelsOf(key->measure));
@@ -51,8 +57,8 @@ void PrintCell(std::ostream& out, std::optional<double> value, int width, int de
 
 }  // namespace
 
-void PrintSummary(const std::map<std::string, double>& nsPerPixel, std::optional<double> ceilingSpeedup,
-                  std::ostream& out) {
+void PrintSummary(const std::map<std::string, double>& nsPerPixel, const std::map<std::string, PairedFigures>& paired,
+                  std::optional<double> ceilingSpeedup, std::ostream& out) {
     out << "\ncase     depth  ours ns/px  peer ns/px  ours/peer  floor ns/px  frame1 ns/px  frame2 ns/px  2T speed-up\n";
     struct Row {
         BenchCase benchCase;
@@ -62,8 +68,13 @@ void PrintSummary(const std::map<std::string, double>& nsPerPixel, std::optional
     std::vector<Row> rows;
     for (BenchCase benchCase : kAllCases) {
         for (int depth : kAllDepths) {
-            const auto ours = Lookup(nsPerPixel, {Measure::kOurs, benchCase, depth});
-            const auto peer = Lookup(nsPerPixel, {Measure::kPeer, benchCase, depth});
+            auto ours = Lookup(nsPerPixel, {Measure::kOurs, benchCase, depth});
+            auto peer = Lookup(nsPerPixel, {Measure::kPeer, benchCase, depth});
+            const auto pair = paired.find(BenchmarkName({Measure::kPaired, benchCase, depth}));
+            if (pair != paired.end()) {
+                ours = pair->second.ours;
+                peer = pair->second.peer;
+            }
             const auto frameSingle = Lookup(nsPerPixel, {Measure::kFrameSingle, benchCase, depth});
             const auto frameDual = Lookup(nsPerPixel, {Measure::kFrameDual, benchCase, depth});
             out << CaseName(benchCase);

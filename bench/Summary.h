@@ -12,24 +12,33 @@
 
 namespace velbrin::bench {
 
+// Ours and the peer in nanoseconds per pixel, as one paired benchmark measured them.
+struct PairedFigures {
+    double ours;
+    double peer;
+};
+
 // Passes everything on to the console and keeps, per benchmark name, the
-// median time per pixel in nanoseconds, and for the ceiling benchmarks the
-// median wall-clock seconds.
+// median time per pixel in nanoseconds (for the paired benchmarks, their two
+// figures), and for the ceiling benchmarks the median wall-clock seconds.
 class MedianCollector : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override;
     const std::map<std::string, double>& NanosecondsPerPixel() const { return nsPerPixel_; }
+    const std::map<std::string, PairedFigures>& Paired() const { return paired_; }
     const std::map<std::string, double>& CeilingSeconds() const { return ceilingSeconds_; }
 
 private:
     std::map<std::string, double> nsPerPixel_;
+    std::map<std::string, PairedFigures> paired_;
     std::map<std::string, double> ceilingSeconds_;
 };
 
-// One row per case and depth: ours, peer, ours/peer, the floor, the whole
+// One row per case and depth: ours, peer, ours/peer (from the paired
+// benchmark where it ran, else from the separate ones), the floor, the whole
 // frames and the two-thread speed-up; the machine's ceiling for that speed-up
 // when it was measured; then `ratio CASE DEPTH OURS PEER RATIO`.
-void PrintSummary(const std::map<std::string, double>& nsPerPixel, std::optional<double> ceilingSpeedup,
-                  std::ostream& out);
+void PrintSummary(const std::map<std::string, double>& nsPerPixel, const std::map<std::string, PairedFigures>& paired,
+                  std::optional<double> ceilingSpeedup, std::ostream& out);
 
 }  // namespace velbrin::bench

@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
 
     velbrin::bench::MedianCollector reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    velbrin::bench::PrintSummary(reporter.NanosecondsPerPixel(),
+    velbrin::bench::PrintSummary(reporter.NanosecondsPerPixel(), reporter.Paired(),
                                  velbrin::bench::CeilingSpeedup(reporter.CeilingSeconds()), std::cout);
     benchmark::Shutdown();
     return 0;
