@@ -124,6 +124,7 @@ struct TapReader<Pixel8> {
     }
     static double Coverage(double alpha, double w) { return (alpha * w) / 255.0; }
     static double WholeCoverage(const unsigned char* p, double) { return kEightBitScale[p[0]]; }
+    static bool IsOpaque(const unsigned char* p) { return p[0] == 255; }
     static __m128d CoveragePair(__m128d alphas, __m128d w) { return _mm_div_pd(_mm_mul_pd(alphas, w), _mm_set1_pd(255.0)); }
 };
 
@@ -140,6 +141,11 @@ struct TapReader<Pixel16> {
     }
     static double Coverage(double alpha, double w) { return (alpha * w) * 0x1p-15; }
     static double WholeCoverage(const unsigned char*, double alpha) { return alpha * 0x1p-15; }
+    static bool IsOpaque(const unsigned char* p) {
+        std::uint16_t alpha;
+        std::memcpy(&alpha, p, sizeof alpha);
+        return alpha == 32768;
+    }
     static __m128d CoveragePair(__m128d alphas, __m128d w) { return _mm_mul_pd(_mm_mul_pd(alphas, w), _mm_set1_pd(0x1p-15)); }
 };
 
@@ -168,10 +174,15 @@ inline void AddTap(SampleSums& sums, const unsigned char* pixel, double w) {
 // The sample of a single tap of weight 1, at a pixel centre: t = (A * 1) / 255
 // = A / 255 exactly (times 2^-15 at 16 bits, A itself for float). The sums
 // start at +0, and +0 + x is x itself unless x is -0; only a float pixel can
-// give a -0 product, so integer pixels skip the addition.
+// give a -0 product, so integer pixels skip the addition. An opaque integer
+// pixel has t = 1 exactly, and the products are its colour itself: they are
+// left out (for float, where t is the alpha, the test costs what it saves).
 template <class Pixel>
 [[gnu::always_inline]] inline SampleSums WholeTapSample(const unsigned char* pixel) {
     const TapPixel tap = TapReader<Pixel>::Read(pixel);
+    if constexpr (!std::is_same_v<Pixel, PixelFloat>) {
+        if (TapReader<Pixel>::IsOpaque(pixel)) return {tap.oneRed, tap.greenBlue};
+    }
     const __m128d t = _mm_set1_pd(TapReader<Pixel>::WholeCoverage(pixel, tap.alpha));
     SampleSums sums{_mm_mul_pd(tap.oneRed, t), _mm_mul_pd(tap.greenBlue, t)};
     if constexpr (std::is_same_v<Pixel, PixelFloat>) {
