@@ -140,7 +140,7 @@ template <class Pixel>
     }
 
     // Un-premultiply. A quotient by 1 is its dividend, bit for bit, and an
-    // opaque layer gives c = 1 at most pixels: there the divisions, the
+    // opaque layer gives c = 1 at many pixels: there the divisions, the
     // longest step of the pixel, are left out.
     if (c == 1.0) {
         StorePixel(outputPixel, _mm_set_pd(red, 1.0), _mm_set_pd(blue, green));

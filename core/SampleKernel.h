@@ -176,7 +176,8 @@ inline void AddTap(SampleSums& sums, const unsigned char* pixel, double w) {
 // start at +0, and +0 + x is x itself unless x is -0; only a float pixel can
 // give a -0 product, so integer pixels skip the addition. An opaque integer
 // pixel has t = 1 exactly, and the products are its colour itself: they are
-// left out (for float, where t is the alpha, the test costs what it saves).
+// left out (not for float, where t is the alpha: there the test measured
+// slower than the products it saves).
 template <class Pixel>
 [[gnu::always_inline]] inline SampleSums WholeTapSample(const unsigned char* pixel) {
     const TapPixel tap = TapReader<Pixel>::Read(pixel);
