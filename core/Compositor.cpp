@@ -8,6 +8,7 @@
 
 #include "core/RenderContext.h"
 #include "core/SampleKernel.h"
+#include "core/CopyLanesAvx2.h"
 #include "core/SampleKernelAvx2.h"
 
 namespace velbrin {
@@ -95,6 +96,31 @@ inline Projected Project(const RenderContext& context, const Contribution (&v)[3
     return {_mm_add_pd(_mm_add_pd(redGreen[0], redGreen[1]), redGreen[2]), (blue[0] + blue[1]) + blue[2]};
 }
 
+// The output pixel from its alpha c, above the minimum, and the combined
+// colour: inverted under Negative Add, un-premultiplied and stored.
+template <class Pixel>
+[[gnu::always_inline]] inline void FinishPixel(const RenderContext& context, double c, double red, double green,
+                                               double blue, Pixel& outputPixel) {
+    if (context.negativeAdd) {
+        red = c - red;
+        green = c - green;
+        blue = c - blue;
+    }
+
+    // Un-premultiply. A quotient by 1 is its dividend, bit for bit, and an
+    // opaque layer gives c = 1 at many pixels: there the divisions, the
+    // longest step of the pixel, are left out.
+    if (c == 1.0) {
+        StorePixel(outputPixel, _mm_set_pd(red, 1.0), _mm_set_pd(blue, green));
+        return;
+    }
+    // Elsewhere the three divisions by c, two of them in one instruction.
+    const __m128d alphas = _mm_set1_pd(c);
+    const __m128d redAndC = _mm_div_pd(_mm_set_pd(red, c), _mm_set_pd(c, 1.0));
+    const __m128d greenBlue = _mm_div_pd(_mm_set_pd(blue, green), alphas);
+    StorePixel(outputPixel, redAndC, greenBlue);
+}
+
 // The samples the red, green and blue copies show at one output pixel.
 struct CopySamples {
     SampleSums red, green, blue;
@@ -133,24 +159,7 @@ template <class Pixel>
         green = _mm_cvtsd_f64(_mm_unpackhi_pd(projected.redGreen, projected.redGreen));
         blue = projected.blue;
     }
-    if (context.negativeAdd) {
-        red = c - red;
-        green = c - green;
-        blue = c - blue;
-    }
-
-    // Un-premultiply. A quotient by 1 is its dividend, bit for bit, and an
-    // opaque layer gives c = 1 at many pixels: there the divisions, the
-    // longest step of the pixel, are left out.
-    if (c == 1.0) {
-        StorePixel(outputPixel, _mm_set_pd(red, 1.0), _mm_set_pd(blue, green));
-        return;
-    }
-    // Elsewhere the three divisions by c, two of them in one instruction.
-    const __m128d alphas = _mm_set1_pd(c);
-    const __m128d redAndC = _mm_div_pd(_mm_set_pd(red, c), _mm_set_pd(c, 1.0));
-    const __m128d greenBlue = _mm_div_pd(_mm_set_pd(blue, green), alphas);
-    StorePixel(outputPixel, redAndC, greenBlue);
+    FinishPixel(context, c, red, green, blue, outputPixel);
 }
 
 // Which copies sample for themselves. Only an earlier copy's sample exists to
@@ -207,6 +216,10 @@ template <class Pixel>
 [[gnu::always_inline]] inline SampleSums FootprintSample(const kernel::Footprint& footprint) {
     return kernel::SampleFootprint<Pixel>(footprint);
 }
+template <class Pixel>
+[[gnu::always_inline]] inline bool CompositeSideBySide(const RenderContext&, double, double, Pixel&) {
+    return false;
+}
 #include "core/PixelPathBody.h"
 }  // namespace sse2
 
@@ -221,6 +234,88 @@ namespace avx2 {
 template <class Pixel>
 [[gnu::always_inline]] inline SampleSums FootprintSample(const kernel::Footprint& footprint) {
     return kernel::avx2::SampleFootprint<Pixel>(footprint);
+}
+
+template <class Pixel>
+[[gnu::noinline]] void CompositeNearEdges(const RenderContext& context, __m128d red, __m128d green, __m128d blue,
+                                          Pixel& outputPixel);
+
+// The output pixel from the three copies' samples side by side: as Composite
+// does it, each step for the three copies in one vector operation.
+template <class Pixel>
+[[gnu::always_inline]] inline void CompositeLanes(const RenderContext& context, const kernel::avx2::CopyLanes& s,
+                                                  Pixel& outputPixel) {
+    const __m128d alphaLow = _mm256_castpd256_pd128(s.alpha);
+    const double greenAlpha = _mm_cvtsd_f64(_mm_unpackhi_pd(alphaLow, alphaLow));
+    const double blueAlpha = _mm_cvtsd_f64(_mm256_extractf128_pd(s.alpha, 1));
+    double c = _mm_cvtsd_f64(alphaLow);
+    if (greenAlpha > c) c = greenAlpha;
+    if (blueAlpha > c) c = blueAlpha;
+    if (c <= kMinimumAlpha) {
+        StorePixel(outputPixel, _mm_setzero_pd(), _mm_setzero_pd());
+        return;
+    }
+
+    __m256d r = s.red, g = s.green, b = s.blue;
+    if (context.negativeAdd) {
+        r = _mm256_sub_pd(s.alpha, r);
+        g = _mm256_sub_pd(s.alpha, g);
+        b = _mm256_sub_pd(s.alpha, b);
+    }
+    double red, green, blue;
+    if (context.hueIdentity) {
+        red = _mm256_cvtsd_f64(r);
+        green = _mm_cvtsd_f64(_mm_unpackhi_pd(_mm256_castpd256_pd128(g), _mm256_castpd256_pd128(g)));
+        blue = _mm_cvtsd_f64(_mm256_extractf128_pd(b, 1));
+    } else {
+        // Component i of each copy, (P_k[i][0] r + P_k[i][1] g) + P_k[i][2] b,
+        // then (copy 0 + copy 1) + copy 2.
+        const auto project = [&](int i) {
+            const double(&columns)[3][4] = context.hueByCopy[i];
+            return _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(columns[0]), r),
+                                               _mm256_mul_pd(_mm256_loadu_pd(columns[1]), g)),
+                                 _mm256_mul_pd(_mm256_loadu_pd(columns[2]), b));
+        };
+        const __m256d reds = project(0), greens = project(1), blues = project(2);
+        const __m256d evens = _mm256_unpacklo_pd(reds, greens);  // copies 0 and 2
+        const __m256d odds = _mm256_unpackhi_pd(reds, greens);   // copies 1 and 3
+        const __m128d redGreen = _mm_add_pd(_mm_add_pd(_mm256_castpd256_pd128(evens), _mm256_castpd256_pd128(odds)),
+                                            _mm256_extractf128_pd(evens, 1));
+        red = _mm_cvtsd_f64(redGreen);
+        green = _mm_cvtsd_f64(_mm_unpackhi_pd(redGreen, redGreen));
+        const __m128d blueLow = _mm256_castpd256_pd128(blues);
+        blue = (_mm_cvtsd_f64(blueLow) + _mm_cvtsd_f64(_mm_unpackhi_pd(blueLow, blueLow))) +
+               _mm_cvtsd_f64(_mm256_extractf128_pd(blues, 1));
+    }
+    FinishPixel(context, c, red, green, blue, outputPixel);
+}
+
+// The pixel where no copy reuses another's sample and every copy's footprint
+// is interior, with the copies side by side; false, having written nothing,
+// elsewhere. 8-bit only so far.
+template <class Pixel>
+[[gnu::always_inline]] inline bool CompositeSideBySide(const RenderContext& context, double gx, double gy,
+                                                       Pixel& outputPixel) {
+    if constexpr (!std::is_same_v<Pixel, Pixel8>) {
+        return false;
+    } else {
+        if (context.channels[1].shareIndex >= 0 || context.channels[2].shareIndex >= 0) return false;
+        const kernel::avx2::LaneCorners corners = kernel::avx2::LaneCornersOf(context, gx, gy);
+        if (!kernel::avx2::AllInterior(context, corners)) {
+            const __m256d evens = _mm256_unpacklo_pd(corners.u, corners.v);  // copies 0 and 2
+            const __m256d odds = _mm256_unpackhi_pd(corners.u, corners.v);   // copy 1
+            CompositeNearEdges(context, _mm256_castpd256_pd128(evens), _mm256_castpd256_pd128(odds),
+                               _mm256_extractf128_pd(evens, 1), outputPixel);
+            return true;
+        }
+        const kernel::Interior interior = kernel::InteriorOf(context);
+        const kernel::avx2::CopyFootprints footprints = kernel::avx2::InteriorFootprints<Pixel>(interior, corners);
+        for (int copy = 0; copy < 3; ++copy) {
+            PrefetchAhead(context, interior, sizeof(Pixel), copy, footprints.topLeft[copy]);
+        }
+        CompositeLanes(context, kernel::avx2::CopyLanesOf8(footprints), outputPixel);
+        return true;
+    }
 }
 #include "core/PixelPathBody.h"
 }  // namespace avx2

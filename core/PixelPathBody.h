@@ -1,6 +1,7 @@
 // The pixel path, compiled once per instruction set: Compositor.cpp includes
 // this file inside each set's namespace, where `FootprintSample` is that
-// set's footprint sampler. Everything else it uses is shared, and no header
+// set's footprint sampler and `CompositeSideBySide` its path for the copies
+// side by side (or none). Everything else it uses is shared, and no header
 // may be included here.
 
 // Samples the copies that sample for themselves; the others reuse a sample.
@@ -79,6 +80,8 @@ template <class Pixel>
     // same as 32-bit sums wherever those do not overflow, and sound where they would.
     const double gx = static_cast<double>(std::int64_t{x} + context.outputOriginX) + 0.5;
     const double gy = static_cast<double>(std::int64_t{y} + context.outputOriginY) + 0.5;
+
+    if (CompositeSideBySide(context, gx, gy, *outputPixel)) return 0;
 
     const kernel::Interior interior = kernel::InteriorOf(context);
     const Sharing sharing = SharingOf(context);

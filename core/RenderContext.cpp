@@ -164,6 +164,18 @@ void DeriveFastPathFields(RenderContext& context) {
             context.hueRedGreen[k][j][1] = context.hueProjection[k][3 + j];
         }
     }
+
+    for (int lane = 0; lane < 4; ++lane) {
+        const ChannelMap& map = context.channels[lane % 3];
+        const double coefficients[6] = {map.m00, map.m01, map.tx, map.m10, map.m11, map.ty};
+        for (int c = 0; c < 6; ++c) context.copyMaps[c][lane] = coefficients[c];
+    }
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            for (int k = 0; k < 3; ++k) context.hueByCopy[i][j][k] = context.hueProjection[k][i * 3 + j];
+            context.hueByCopy[i][j][3] = 0.0;
+        }
+    }
 }
 
 }  // namespace velbrin

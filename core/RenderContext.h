@@ -71,6 +71,14 @@ struct RenderContext {
     // hueRedGreen[k][j] = (P_k[0][j], P_k[1][j]), so that the two components
     // are projected in the two lanes of one register.
     double hueRedGreen[3][3][2];
+
+    // Derived as well: the copies' maps and projections side by side, so
+    // that one vector operation does a step for all three copies.
+    // copyMaps[c][k] is coefficient c (m00, m01, tx, m10, m11, ty) of copy k,
+    // hueByCopy[i][j][k] = P_k[i][j]; lane 3 repeats copy 0's map and has no
+    // projection.
+    double copyMaps[6][4];
+    double hueByCopy[3][3][4];
 };
 
 // How far ahead along the output row the source is fetched into the cache.

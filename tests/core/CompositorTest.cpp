@@ -365,6 +365,7 @@ TEST(CompositePixel, PixelCentreSumBeyondInt32DoesNotWrap) {
     RenderContext context = SamplingContext(image.View(), kTilingRepeat);
     context.channels[0] = ChannelMap{0.5, 0.0, 0.0, 1.0, 0.25, 0.0, -1};
     context.channels[1] = context.channels[2] = ChannelMap{0.5, 0.0, 0.0, 1.0, 0.25, 0.0, 0};
+    DeriveFastPathFields(context);
     context.outputOriginX = std::numeric_limits<std::int32_t>::max();
     ExpectComponents(Composite<PixelFloat>(context, 1, 0), 1.0f, 1.0f, 0.0f, 0.0f);
 }

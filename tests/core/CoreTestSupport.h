@@ -93,6 +93,7 @@ inline RenderContext SamplingContext(const SourceImage& source, std::int32_t til
 // Copy k samples the source at the output position plus (dx, dy), for itself.
 inline void SetOffset(RenderContext& context, int k, double dx, double dy) {
     context.channels[k] = ChannelMap{1.0, 0.0, 0.0, 1.0, dx, dy, -1};
+    DeriveFastPathFields(context);
 }
 
 // Exact comparison of the four components of a pixel or a sample.

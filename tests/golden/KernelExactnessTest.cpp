@@ -1,8 +1,8 @@
 // The fast pixel path replaces a few operations by cheaper ones that must give
 // the very same bits: the 8-bit scale table for v / 255.0, the SSE2 floor for
 // std::floor, the division-free folds for the remainders, the weight for the
-// coverage of an opaque integer tap, and the AVX2 footprint sampler for the
-// SSE2 one. Each is checked here against the operation it stands for, over
+// coverage of an opaque integer tap, and the AVX2 footprint samplers (one
+// copy at a time, and the three copies side by side) for the SSE2 one. Each is checked here against the operation it stands for, over
 // the inputs where they could part ways.
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include <random>
 
 #include "core/Compositor.h"
+#include "core/CopyLanesAvx2.h"
 #include "core/SampleKernel.h"
 #include "core/SampleKernelAvx2.h"
 
@@ -258,6 +259,71 @@ TYPED_TEST(OpaqueFootprintSampler, Avx2GivesTheSse2SumsBitForBit) {
         const SampleSums avx2 = SampleFootprintOnAvx2<Pixel>(footprint);
         ASSERT_EQ(std::memcmp(&sse2.ar, &avx2.ar, sizeof sse2.ar), 0) << "alpha, red; trial " << trial;
         ASSERT_EQ(std::memcmp(&sse2.gb, &avx2.gb, sizeof sse2.gb), 0) << "green, blue; trial " << trial;
+    }
+}
+
+// The copies' samples side by side, component by component (alpha, red,
+// green, blue), lane k for copy k.
+[[gnu::target("avx2")]] void SampleCopyLanesOnAvx2(const unsigned char* const (&topLeft)[3], std::int64_t rowbytes,
+                                                   const double (&fx)[3], const double (&fy)[3],
+                                                   double (&sums)[4][4]) {
+    avx2::CopyFootprints footprints;
+    for (int copy = 0; copy < 3; ++copy) footprints.topLeft[copy] = topLeft[copy];
+    footprints.rowbytes = rowbytes;
+    footprints.fx = _mm256_set_pd(fx[0], fx[2], fx[1], fx[0]);  // lane 3 repeats copy 0
+    footprints.fy = _mm256_set_pd(fy[0], fy[2], fy[1], fy[0]);
+    const avx2::CopyLanes lanes = avx2::CopyLanesOf8(footprints);
+    _mm256_storeu_pd(sums[0], lanes.alpha);
+    _mm256_storeu_pd(sums[1], lanes.red);
+    _mm256_storeu_pd(sums[2], lanes.green);
+    _mm256_storeu_pd(sums[3], lanes.blue);
+}
+
+// The three copies' 8-bit samples side by side against one copy at a time:
+// opaque footprints (whose weights stand for the coverages but for ties),
+// translucent ones, and pixel centres for every copy or for some.
+TEST(CopyLanesSampler, GivesEachCopyTheSse2SumsBitForBit) {
+    if (!IsSupported(PixelPath::kAvx2)) GTEST_SKIP() << "this processor has no AVX2";
+    std::mt19937_64 random(0x1A7E5);
+    const auto tieFraction = [&] {
+        const double fraction = std::uniform_real_distribution<double>(0.0, 1.0)(random);
+        return FromBits((std::bit_cast<std::uint64_t>(fraction) & ~std::uint64_t{0xFF}) | 0x80);
+    };
+    Pixel8 pixels[2][6];  // copy k's footprint in columns 2k and 2k + 1
+    for (int trial = 0; trial < 30000; ++trial) {
+        // Every pixel opaque, or about half of them (so that some copies are).
+        const bool opaque = trial % 3 != 0;
+        for (auto& row : pixels) {
+            for (Pixel8& pixel : row) {
+                pixel = RandomPixel<Pixel8>(random);
+                if (opaque || random() % 2 == 0) pixel.alpha = 255;
+            }
+        }
+        double fx[3], fy[3];
+        for (int copy = 0; copy < 3; ++copy) {
+            fx[copy] = RandomFraction(random);
+            fy[copy] = RandomFraction(random);
+            if (trial % 5 == 1) fx[copy] = tieFraction(), fy[copy] = 0.0;
+            if (trial % 5 == 2 && copy == 1) fx[copy] = 0.0, fy[copy] = tieFraction();
+            if (trial % 5 == 3) fx[copy] = fy[copy] = 0.0;
+        }
+        const unsigned char* topLeft[3];
+        for (int copy = 0; copy < 3; ++copy) topLeft[copy] = reinterpret_cast<const unsigned char*>(&pixels[0][2 * copy]);
+        double lanes[4][4];
+        SampleCopyLanesOnAvx2(topLeft, sizeof(pixels[0]), fx, fy, lanes);
+
+        for (int copy = 0; copy < 3; ++copy) {
+            const Footprint footprint{topLeft[copy], sizeof(Pixel8), sizeof(pixels[0]), _mm_set_pd(fy[copy], fx[copy])};
+            const SampleSums sums = SampleFootprint<Pixel8>(footprint);
+            double expected[4];  // alpha, red, green, blue
+            _mm_storeu_pd(&expected[0], sums.ar);
+            _mm_storeu_pd(&expected[2], sums.gb);
+            for (int component = 0; component < 4; ++component) {
+                ASSERT_EQ(std::bit_cast<std::uint64_t>(lanes[component][copy]),
+                          std::bit_cast<std::uint64_t>(expected[component]))
+                    << "trial " << trial << ", copy " << copy << ", component " << component;
+            }
+        }
     }
 }
 

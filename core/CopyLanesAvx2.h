@@ -1,0 +1,213 @@
+// The three channel copies side by side with AVX2: lane k of each vector
+// holds copy k (lane 3 repeats copy 0's position and is never used), so one
+// vector operation does a step of the sample for all three copies at once:
+// the maps, the floors, the four weights, the coverages and the sums.
+//
+// Exactness: each lane does the IEEE double operations of the per-copy
+// sampler (SampleKernel.h), on the same operands and in the same order; only
+// the lanes they run in differ. For 8-bit pixels, which are finite and not
+// negative, a tap of weight 0 adds +-0 to sums that are never -0, so the four
+// taps are read whatever their weights (see kTapsAreNonNegative), and on a
+// pixel centre the four-tap sum is the one tap's product itself.
+//
+// Only for processors that have AVX2 (see CompositePixel); callers carry the
+// same target.
+#pragma once
+
+#include <immintrin.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "core/Pixels.h"
+#include "core/RenderContext.h"
+#include "core/SampleKernel.h"
+#include "core/SampleKernelAvx2.h"
+
+namespace velbrin::kernel::avx2 {
+
+// The three copies' samples: (copy 0, copy 1, copy 2, unused) of each sum.
+struct CopyLanes {
+    __m256d alpha, red, green, blue;
+};
+
+// The copies' positions less half a pixel at the output pixel centre (gx, gy).
+struct LaneCorners {
+    __m256d u, v;
+};
+
+[[gnu::target("avx2"), gnu::always_inline]] inline LaneCorners LaneCornersOf(const RenderContext& context, double gx,
+                                                                              double gy) {
+    const __m256d x = _mm256_set1_pd(gx);
+    const __m256d y = _mm256_set1_pd(gy);
+    const double(&maps)[6][4] = context.copyMaps;
+    const __m256d sx = _mm256_add_pd(
+        _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(maps[0]), x), _mm256_mul_pd(_mm256_loadu_pd(maps[1]), y)),
+        _mm256_loadu_pd(maps[2]));
+    const __m256d sy = _mm256_add_pd(
+        _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(maps[3]), x), _mm256_mul_pd(_mm256_loadu_pd(maps[4]), y)),
+        _mm256_loadu_pd(maps[5]));
+    const __m256d half = _mm256_set1_pd(0.5);
+    return {_mm256_sub_pd(sx, half), _mm256_sub_pd(sy, half)};
+}
+
+// Whether every copy's footprint is interior (see kernel::IsInterior).
+[[gnu::target("avx2"), gnu::always_inline]] inline bool AllInterior(const RenderContext& context,
+                                                                     const LaneCorners& corners) {
+    const __m256d columns = _mm256_and_pd(_mm256_cmp_pd(corners.u, _mm256_set1_pd(context.interiorFirst[0]), _CMP_GE_OQ),
+                                          _mm256_cmp_pd(corners.u, _mm256_set1_pd(context.interiorLast[0]), _CMP_LT_OQ));
+    const __m256d rows = _mm256_and_pd(_mm256_cmp_pd(corners.v, _mm256_set1_pd(context.interiorFirst[1]), _CMP_GE_OQ),
+                                       _mm256_cmp_pd(corners.v, _mm256_set1_pd(context.interiorLast[1]), _CMP_LT_OQ));
+    return _mm256_movemask_pd(_mm256_and_pd(columns, rows)) == 0xF && context.source != nullptr;
+}
+
+// The copies' interior footprints: each copy's top-left tap, and the
+// fractions of their corners side by side. The other taps are one pixel and
+// one row of the buffer away.
+struct CopyFootprints {
+    const unsigned char* topLeft[3];
+    std::int64_t rowbytes;
+    __m256d fx, fy;
+};
+
+// The footprints of interior corners: u and v are not negative there, so
+// truncation is floor, and the taps' byte offsets from the buffer's start fit
+// 64 bits (rows and columns lie within the buffer).
+template <class Pixel>
+[[gnu::target("avx2"), gnu::always_inline]] inline CopyFootprints InteriorFootprints(const Interior& interior,
+                                                                                     const LaneCorners& corners) {
+    const __m128i columns = _mm256_cvttpd_epi32(corners.u);
+    const __m128i rows = _mm256_cvttpd_epi32(corners.v);
+    CopyFootprints footprints;
+    footprints.fx = _mm256_sub_pd(corners.u, _mm256_cvtepi32_pd(columns));
+    footprints.fy = _mm256_sub_pd(corners.v, _mm256_cvtepi32_pd(rows));
+
+    // Buffer rows and columns are at least 0 and below the buffer's extent,
+    // which is an int32, so their differences from the origin fit 32 bits.
+    const __m128i bufferRows = _mm_sub_epi32(rows, _mm_set1_epi32(static_cast<std::int32_t>(interior.originY)));
+    const __m128i bufferColumns = _mm_sub_epi32(columns, _mm_set1_epi32(static_cast<std::int32_t>(interior.originX)));
+    const __m256i rowOffsets = _mm256_mul_epi32(_mm256_cvtepi32_epi64(bufferRows), _mm256_set1_epi64x(interior.rowbytes));
+    const __m256i columnOffsets = _mm256_mul_epi32(_mm256_cvtepi32_epi64(bufferColumns),
+                                                   _mm256_set1_epi64x(static_cast<std::int64_t>(sizeof(Pixel))));
+    const __m256i offsets = _mm256_add_epi64(rowOffsets, columnOffsets);
+    const __m128i low = _mm256_castsi256_si128(offsets);
+    footprints.topLeft[0] = interior.data + _mm_cvtsi128_si64(low);
+    footprints.topLeft[1] = interior.data + _mm_extract_epi64(low, 1);
+    footprints.topLeft[2] = interior.data + _mm_cvtsi128_si64(_mm256_extracti128_si256(offsets, 1));
+    footprints.rowbytes = interior.rowbytes;
+    return footprints;
+}
+
+// The copies' tap weights: (1 - fy)(1 - fx), (1 - fy) fx, (1 - fx) fy, fy fx.
+struct LaneWeights {
+    __m256d w00, w10, w01, w11;
+};
+
+[[gnu::target("avx2"), gnu::always_inline]] inline LaneWeights LaneWeightsOf(const CopyFootprints& footprints) {
+    const __m256d one = _mm256_set1_pd(1.0);
+    const __m256d restX = _mm256_sub_pd(one, footprints.fx);
+    const __m256d restY = _mm256_sub_pd(one, footprints.fy);
+    return {_mm256_mul_pd(restY, restX), _mm256_mul_pd(restY, footprints.fx), _mm256_mul_pd(restX, footprints.fy),
+            _mm256_mul_pd(footprints.fy, footprints.fx)};
+}
+
+// One component (v / 255.0) of one tap of each copy; lane 3 reads 0.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d ScaledComponents(const unsigned char* first,
+                                                                            const unsigned char* second,
+                                                                            const unsigned char* third) {
+    const __m128d low = _mm_loadh_pd(_mm_load_sd(&kEightBitScale[*first]), &kEightBitScale[*second]);
+    return _mm256_insertf128_pd(_mm256_castpd128_pd256(low), _mm_load_sd(&kEightBitScale[*third]), 1);
+}
+
+// The lanes of `w` whose significand ends in the byte 0x80 (see MayRoundAwayThrough255).
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i RoundingTies(__m256d w) {
+    const __m256i lowBytes = _mm256_and_si256(_mm256_castpd_si256(w), _mm256_set1_epi64x(0xFF));
+    return _mm256_cmpeq_epi64(lowBytes, _mm256_set1_epi64x(0x80));
+}
+
+// Whether a lane of any of the four weights may not survive (255 w) / 255.0.
+[[gnu::target("avx2"), gnu::always_inline]] inline bool AnyMayRoundAwayThrough255(const LaneWeights& w) {
+    const __m256i any = _mm256_or_si256(_mm256_or_si256(RoundingTies(w.w00), RoundingTies(w.w10)),
+                                        _mm256_or_si256(RoundingTies(w.w01), RoundingTies(w.w11)));
+    return !_mm256_testz_si256(any, any);
+}
+
+// Whether every copy's corner lies on a pixel centre: weight 1 for the
+// top-left tap, 0 for the other three.
+[[gnu::target("avx2"), gnu::always_inline]] inline bool AllOnPixelCentres(const CopyFootprints& footprints) {
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256d centres = _mm256_and_pd(_mm256_cmp_pd(footprints.fx, zero, _CMP_EQ_OQ),
+                                          _mm256_cmp_pd(footprints.fy, zero, _CMP_EQ_OQ));
+    return _mm256_movemask_pd(centres) == 0xF;
+}
+
+// The copies' samples on pixel centres, as WholeTapSample gives them: the
+// coverage of the one tap is (A * 1) / 255 = A / 255 exactly, 1 where the
+// pixel is opaque, and the sums start at its products.
+[[gnu::target("avx2"), gnu::always_inline]] inline CopyLanes CentreCopyLanes8(const CopyFootprints& footprints) {
+    const unsigned char* const* p = footprints.topLeft;
+    CopyLanes sums{_mm256_set1_pd(1.0), ScaledComponents(p[0] + 1, p[1] + 1, p[2] + 1),
+                   ScaledComponents(p[0] + 2, p[1] + 2, p[2] + 2), ScaledComponents(p[0] + 3, p[1] + 3, p[2] + 3)};
+    if ((p[0][0] & p[1][0] & p[2][0]) == 0xFF) return sums;
+    const __m256d t = ScaledComponents(p[0], p[1], p[2]);
+    return {t, _mm256_mul_pd(sums.red, t), _mm256_mul_pd(sums.green, t), _mm256_mul_pd(sums.blue, t)};
+}
+
+// Whether every tap of the copies' 8-bit footprints is opaque: a row's two
+// taps are one word, with their alphas in its bytes 0 and 4.
+[[gnu::target("avx2"), gnu::always_inline]] inline bool AllOpaque8(const CopyFootprints& footprints) {
+    std::uint64_t pairs = ~std::uint64_t{0};
+    for (const unsigned char* topLeft : footprints.topLeft) {
+        for (const unsigned char* row : {topLeft, topLeft + footprints.rowbytes}) {
+            std::uint64_t pair;
+            std::memcpy(&pair, row, sizeof pair);
+            pairs &= pair;
+        }
+    }
+    constexpr std::uint64_t kAlphas = 0x000000FF000000FF;
+    return (pairs & kAlphas) == kAlphas;
+}
+
+// The three copies' bilinear samples of 8-bit interior footprints. The taps
+// are addressed from each copy's top-left one by the same four offsets.
+[[gnu::target("avx2"), gnu::always_inline]] inline CopyLanes SampleCopyLanes8(const CopyFootprints& footprints) {
+    const unsigned char* const* p = footprints.topLeft;
+    const std::int64_t right = sizeof(Pixel8);
+    const std::int64_t down = footprints.rowbytes;
+    const std::int64_t offset[4] = {0, right, down, down + right};
+
+    const LaneWeights w = LaneWeightsOf(footprints);
+    // Coverage (A w) / 255.0 per tap; where every tap is opaque that is w
+    // itself but for rounding ties (see MayRoundAwayThrough255).
+    __m256d t[4] = {w.w00, w.w10, w.w01, w.w11};
+    if (!AllOpaque8(footprints) || AnyMayRoundAwayThrough255(w)) {
+        for (int tap = 0; tap < 4; ++tap) {
+            const std::int64_t at = offset[tap];
+            const __m256d a = _mm256_set_pd(0.0, static_cast<double>(p[2][at]), static_cast<double>(p[1][at]),
+                                            static_cast<double>(p[0][at]));
+            t[tap] = _mm256_div_pd(_mm256_mul_pd(a, t[tap]), _mm256_set1_pd(255.0));
+        }
+    }
+
+    // sum = ((c00 t00 + c10 t10) + c01 t01) + c11 t11, and 1 * t = t for alpha.
+    CopyLanes sums;
+    sums.alpha = _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(t[0], t[1]), t[2]), t[3]);
+    __m256d* const colour[3] = {&sums.red, &sums.green, &sums.blue};
+    for (int c = 1; c <= 3; ++c) {
+        __m256d s = _mm256_setzero_pd();
+        for (int tap = 0; tap < 4; ++tap) {
+            const std::int64_t at = offset[tap] + c;
+            const __m256d product = _mm256_mul_pd(ScaledComponents(p[0] + at, p[1] + at, p[2] + at), t[tap]);
+            s = tap == 0 ? product : _mm256_add_pd(s, product);
+        }
+        *colour[c - 1] = s;
+    }
+    return sums;
+}
+
+// The copies' 8-bit samples of interior footprints.
+[[gnu::target("avx2"), gnu::always_inline]] inline CopyLanes CopyLanesOf8(const CopyFootprints& footprints) {
+    return AllOnPixelCentres(footprints) ? CentreCopyLanes8(footprints) : SampleCopyLanes8(footprints);
+}
+
+}  // namespace velbrin::kernel::avx2
