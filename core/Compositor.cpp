@@ -313,7 +313,11 @@ template <class Pixel>
         for (int copy = 0; copy < 3; ++copy) {
             PrefetchAhead(context, interior, sizeof(Pixel), copy, footprints.topLeft[copy]);
         }
-        CompositeLanes(context, kernel::avx2::CopyLanesOf8(footprints), outputPixel);
+        using kernel::avx2::Components;
+        CompositeLanes(context,
+                       context.hueIdentity ? kernel::avx2::CopyLanesOf8<Components::kOwn>(footprints)
+                                           : kernel::avx2::CopyLanesOf8<Components::kAll>(footprints),
+                       outputPixel);
         return true;
     }
 }

@@ -141,16 +141,35 @@ struct LaneWeights {
     return _mm256_movemask_pd(centres) == 0xF;
 }
 
+// The colour components a sampler works out: all three of every copy, or
+// only the one each copy gives the output where the hue is not turned (red of
+// the red copy, green of the green copy, blue of the blue copy; the other
+// lanes of a colour sum then hold those of another component).
+enum class Components { kAll, kOwn };
+
 // The copies' samples on pixel centres, as WholeTapSample gives them: the
 // coverage of the one tap is (A * 1) / 255 = A / 255 exactly, 1 where the
 // pixel is opaque, and the sums start at its products.
+template <Components kComponents>
 [[gnu::target("avx2"), gnu::always_inline]] inline CopyLanes CentreCopyLanes8(const CopyFootprints& footprints) {
     const unsigned char* const* p = footprints.topLeft;
-    CopyLanes sums{_mm256_set1_pd(1.0), ScaledComponents(p[0] + 1, p[1] + 1, p[2] + 1),
-                   ScaledComponents(p[0] + 2, p[1] + 2, p[2] + 2), ScaledComponents(p[0] + 3, p[1] + 3, p[2] + 3)};
+    CopyLanes sums;
+    sums.alpha = _mm256_set1_pd(1.0);
+    if constexpr (kComponents == Components::kOwn) {
+        sums.red = sums.green = sums.blue = ScaledComponents(p[0] + 1, p[1] + 2, p[2] + 3);
+    } else {
+        sums.red = ScaledComponents(p[0] + 1, p[1] + 1, p[2] + 1);
+        sums.green = ScaledComponents(p[0] + 2, p[1] + 2, p[2] + 2);
+        sums.blue = ScaledComponents(p[0] + 3, p[1] + 3, p[2] + 3);
+    }
     if ((p[0][0] & p[1][0] & p[2][0]) == 0xFF) return sums;
     const __m256d t = ScaledComponents(p[0], p[1], p[2]);
-    return {t, _mm256_mul_pd(sums.red, t), _mm256_mul_pd(sums.green, t), _mm256_mul_pd(sums.blue, t)};
+    if constexpr (kComponents == Components::kOwn) {
+        const __m256d own = _mm256_mul_pd(sums.red, t);
+        return {t, own, own, own};
+    } else {
+        return {t, _mm256_mul_pd(sums.red, t), _mm256_mul_pd(sums.green, t), _mm256_mul_pd(sums.blue, t)};
+    }
 }
 
 // Whether every tap of the copies' 8-bit footprints is opaque: a row's two
@@ -206,8 +225,9 @@ struct LaneWeights {
 }
 
 // The copies' 8-bit samples of interior footprints.
+template <Components kComponents>
 [[gnu::target("avx2"), gnu::always_inline]] inline CopyLanes CopyLanesOf8(const CopyFootprints& footprints) {
-    return AllOnPixelCentres(footprints) ? CentreCopyLanes8(footprints) : SampleCopyLanes8(footprints);
+    return AllOnPixelCentres(footprints) ? CentreCopyLanes8<kComponents>(footprints) : SampleCopyLanes8(footprints);
 }
 
 }  // namespace velbrin::kernel::avx2

@@ -264,6 +264,7 @@ TYPED_TEST(OpaqueFootprintSampler, Avx2GivesTheSse2SumsBitForBit) {
 
 // The copies' samples side by side, component by component (alpha, red,
 // green, blue), lane k for copy k.
+template <avx2::Components kComponents>
 [[gnu::target("avx2")]] void SampleCopyLanesOnAvx2(const unsigned char* const (&topLeft)[3], std::int64_t rowbytes,
                                                    const double (&fx)[3], const double (&fy)[3],
                                                    double (&sums)[4][4]) {
@@ -272,7 +273,7 @@ TYPED_TEST(OpaqueFootprintSampler, Avx2GivesTheSse2SumsBitForBit) {
     footprints.rowbytes = rowbytes;
     footprints.fx = _mm256_set_pd(fx[0], fx[2], fx[1], fx[0]);  // lane 3 repeats copy 0
     footprints.fy = _mm256_set_pd(fy[0], fy[2], fy[1], fy[0]);
-    const avx2::CopyLanes lanes = avx2::CopyLanesOf8(footprints);
+    const avx2::CopyLanes lanes = avx2::CopyLanesOf8<kComponents>(footprints);
     _mm256_storeu_pd(sums[0], lanes.alpha);
     _mm256_storeu_pd(sums[1], lanes.red);
     _mm256_storeu_pd(sums[2], lanes.green);
@@ -281,7 +282,8 @@ TYPED_TEST(OpaqueFootprintSampler, Avx2GivesTheSse2SumsBitForBit) {
 
 // The three copies' 8-bit samples side by side against one copy at a time:
 // opaque footprints (whose weights stand for the coverages but for ties),
-// translucent ones, and pixel centres for every copy or for some.
+// translucent ones, and pixel centres for every copy or for some; with all
+// components worked out, or each copy's own.
 TEST(CopyLanesSampler, GivesEachCopyTheSse2SumsBitForBit) {
     if (!IsSupported(PixelPath::kAvx2)) GTEST_SKIP() << "this processor has no AVX2";
     std::mt19937_64 random(0x1A7E5);
@@ -309,8 +311,9 @@ TEST(CopyLanesSampler, GivesEachCopyTheSse2SumsBitForBit) {
         }
         const unsigned char* topLeft[3];
         for (int copy = 0; copy < 3; ++copy) topLeft[copy] = reinterpret_cast<const unsigned char*>(&pixels[0][2 * copy]);
-        double lanes[4][4];
-        SampleCopyLanesOnAvx2(topLeft, sizeof(pixels[0]), fx, fy, lanes);
+        double lanes[4][4], ownLanes[4][4];
+        SampleCopyLanesOnAvx2<avx2::Components::kAll>(topLeft, sizeof(pixels[0]), fx, fy, lanes);
+        SampleCopyLanesOnAvx2<avx2::Components::kOwn>(topLeft, sizeof(pixels[0]), fx, fy, ownLanes);
 
         for (int copy = 0; copy < 3; ++copy) {
             const Footprint footprint{topLeft[copy], sizeof(Pixel8), sizeof(pixels[0]), _mm_set_pd(fy[copy], fx[copy])};
@@ -322,6 +325,12 @@ TEST(CopyLanesSampler, GivesEachCopyTheSse2SumsBitForBit) {
                 ASSERT_EQ(std::bit_cast<std::uint64_t>(lanes[component][copy]),
                           std::bit_cast<std::uint64_t>(expected[component]))
                     << "trial " << trial << ", copy " << copy << ", component " << component;
+            }
+            // Only alpha and the copy's own component, where only those are worked out.
+            for (const int component : {0, copy + 1}) {
+                ASSERT_EQ(std::bit_cast<std::uint64_t>(ownLanes[component][copy]),
+                          std::bit_cast<std::uint64_t>(expected[component]))
+                    << "own components; trial " << trial << ", copy " << copy << ", component " << component;
             }
         }
     }
