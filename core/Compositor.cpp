@@ -290,9 +290,10 @@ template <class Pixel>
     FinishPixel(context, c, red, green, blue, outputPixel);
 }
 
-// The pixel where no copy reuses another's sample and every copy's footprint
-// is interior, with the copies side by side; false, having written nothing,
-// elsewhere. 8-bit only so far.
+// The 8-bit pixel where no copy reuses another's sample: with the copies
+// side by side where every copy's footprint is interior, else copy by copy
+// from the corners already worked out. False, having written nothing, where
+// a copy reuses a sample and at the other depths.
 template <class Pixel>
 [[gnu::always_inline]] inline bool CompositeSideBySide(const RenderContext& context, double gx, double gy,
                                                        Pixel& outputPixel) {
