@@ -119,12 +119,6 @@ struct LaneWeights {
     return _mm256_insertf128_pd(_mm256_castpd128_pd256(low), _mm_load_sd(&kEightBitScale[*third]), 1);
 }
 
-// The lanes of `w` whose significand ends in the byte 0x80 (see MayRoundAwayThrough255).
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i RoundingTies(__m256d w) {
-    const __m256i lowBytes = _mm256_and_si256(_mm256_castpd_si256(w), _mm256_set1_epi64x(0xFF));
-    return _mm256_cmpeq_epi64(lowBytes, _mm256_set1_epi64x(0x80));
-}
-
 // Whether a lane of any of the four weights may not survive (255 w) / 255.0.
 [[gnu::target("avx2"), gnu::always_inline]] inline bool AnyMayRoundAwayThrough255(const LaneWeights& w) {
     const __m256i any = _mm256_or_si256(_mm256_or_si256(RoundingTies(w.w00), RoundingTies(w.w10)),

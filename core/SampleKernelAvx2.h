@@ -33,8 +33,8 @@ struct FourTaps {
     std::uint32_t alphaBytes;  // 8 bits: the four alpha bytes instead, tap 0 in the lowest
 };
 
-// Whether a lane of `w` has 0x80 as the low byte of its significand, the one
-// case where (255 w) / 255.0 is not w.
+// The lanes of `w` that have 0x80 as the low byte of their significand, the
+// one case where (255 w) / 255.0 is not w.
 //
 // 255 w is a whole multiple of w's unit in the last place, u; rounded to its
 // own precision (a unit of at most 2^8 u, or exact below the normal range) it
@@ -42,10 +42,14 @@ struct FourTaps {
 // is 0x80 (255 is -1 modulo 2^8). Dividing back by 255 then leaves w off by at
 // most 127/255 u, less than half a unit, so the quotient rounds to w itself.
 // Checked over every exponent, subnormals included, in the kernel tests.
-[[gnu::target("avx2"), gnu::always_inline]] inline bool MayRoundAwayThrough255(__m256d w) {
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i RoundingTies(__m256d w) {
     const __m256i lowBytes = _mm256_and_si256(_mm256_castpd_si256(w), _mm256_set1_epi64x(0xFF));
-    const __m256i ties = _mm256_cmpeq_epi64(lowBytes, _mm256_set1_epi64x(0x80));
-    return _mm256_movemask_pd(_mm256_castsi256_pd(ties)) != 0;
+    return _mm256_cmpeq_epi64(lowBytes, _mm256_set1_epi64x(0x80));
+}
+
+// Whether a lane of `w` may not survive (255 w) / 255.0.
+[[gnu::target("avx2"), gnu::always_inline]] inline bool MayRoundAwayThrough255(__m256d w) {
+    return _mm256_movemask_pd(_mm256_castsi256_pd(RoundingTies(w))) != 0;
 }
 
 // (A0, A1, A2, A3) from four (A, R, G, B) registers.
