@@ -237,8 +237,52 @@ template <class Pixel>
 }
 
 template <class Pixel>
+[[gnu::always_inline]] inline void CompositeLanes(const RenderContext& context, const kernel::avx2::CopyLanes& s,
+                                                  Pixel& outputPixel);
+
+template <class Pixel>
 [[gnu::noinline]] void CompositeNearEdges(const RenderContext& context, __m128d red, __m128d green, __m128d blue,
                                           Pixel& outputPixel);
+
+// The 8-bit pixel from the copies' footprints side by side.
+template <class Pixel>
+[[gnu::always_inline]] inline void CompositeCopyLanes(const RenderContext& context, const kernel::Interior& interior,
+                                                      const kernel::avx2::CopyFootprints& footprints,
+                                                      Pixel& outputPixel) {
+    for (int copy = 0; copy < 3; ++copy) {
+        PrefetchAhead(context, interior, sizeof(Pixel), copy, footprints.topLeft[copy]);
+    }
+    using kernel::avx2::Components;
+    CompositeLanes(context,
+                   context.hueIdentity ? kernel::avx2::CopyLanesOf8<Components::kOwn>(footprints)
+                                       : kernel::avx2::CopyLanesOf8<Components::kAll>(footprints),
+                   outputPixel);
+}
+
+// The pixel copy by copy from the copies' corners side by side.
+template <class Pixel>
+[[gnu::always_inline]] inline void CompositeNearEdges(const RenderContext& context,
+                                                      const kernel::avx2::LaneCorners& corners, Pixel& outputPixel) {
+    const __m256d evens = _mm256_unpacklo_pd(corners.u, corners.v);  // copies 0 and 2
+    const __m256d odds = _mm256_unpackhi_pd(corners.u, corners.v);   // copy 1
+    CompositeNearEdges(context, _mm256_castpd256_pd128(evens), _mm256_castpd256_pd128(odds),
+                       _mm256_extractf128_pd(evens, 1), outputPixel);
+}
+
+// The 8-bit pixel under Repeat where a copy's footprint is not interior:
+// side by side where the tiling folds every footprint into one tile of the
+// layer, else copy by copy. Out of line, like CompositeNearEdges.
+template <class Pixel>
+[[gnu::noinline]] void CompositeRepeatedSideBySide(const RenderContext& context, __m256d u, __m256d v,
+                                                   Pixel& outputPixel) {
+    const kernel::Interior interior = kernel::InteriorOf(context);
+    kernel::avx2::CopyFootprints footprints;
+    if (kernel::avx2::RepeatedFootprints<Pixel>(context, interior, {u, v}, footprints)) {
+        CompositeCopyLanes(context, interior, footprints, outputPixel);
+    } else {
+        CompositeNearEdges(context, {u, v}, outputPixel);
+    }
+}
 
 // The output pixel from the three copies' samples side by side: as Composite
 // does it, each step for the three copies in one vector operation.
@@ -291,9 +335,10 @@ template <class Pixel>
 }
 
 // The 8-bit pixel where no copy reuses another's sample: with the copies
-// side by side where every copy's footprint is interior, else copy by copy
-// from the corners already worked out. False, having written nothing, where
-// a copy reuses a sample and at the other depths.
+// side by side where every copy's footprint is interior or, under Repeat,
+// folds into one tile of the layer, else copy by copy from the corners
+// already worked out. False, having written nothing, where a copy reuses a
+// sample and at the other depths.
 template <class Pixel>
 [[gnu::always_inline]] inline bool CompositeSideBySide(const RenderContext& context, double gx, double gy,
                                                        Pixel& outputPixel) {
@@ -303,22 +348,15 @@ template <class Pixel>
         if (context.channels[1].shareIndex >= 0 || context.channels[2].shareIndex >= 0) return false;
         const kernel::avx2::LaneCorners corners = kernel::avx2::LaneCornersOf(context, gx, gy);
         if (!kernel::avx2::AllInterior(context, corners)) {
-            const __m256d evens = _mm256_unpacklo_pd(corners.u, corners.v);  // copies 0 and 2
-            const __m256d odds = _mm256_unpackhi_pd(corners.u, corners.v);   // copy 1
-            CompositeNearEdges(context, _mm256_castpd256_pd128(evens), _mm256_castpd256_pd128(odds),
-                               _mm256_extractf128_pd(evens, 1), outputPixel);
+            if (context.tilingMode == kTilingRepeat) {
+                CompositeRepeatedSideBySide(context, corners.u, corners.v, outputPixel);
+            } else {
+                CompositeNearEdges(context, corners, outputPixel);
+            }
             return true;
         }
         const kernel::Interior interior = kernel::InteriorOf(context);
-        const kernel::avx2::CopyFootprints footprints = kernel::avx2::InteriorFootprints<Pixel>(interior, corners);
-        for (int copy = 0; copy < 3; ++copy) {
-            PrefetchAhead(context, interior, sizeof(Pixel), copy, footprints.topLeft[copy]);
-        }
-        using kernel::avx2::Components;
-        CompositeLanes(context,
-                       context.hueIdentity ? kernel::avx2::CopyLanesOf8<Components::kOwn>(footprints)
-                                           : kernel::avx2::CopyLanesOf8<Components::kAll>(footprints),
-                       outputPixel);
+        CompositeCopyLanes(context, interior, kernel::avx2::InteriorFootprints<Pixel>(interior, corners), outputPixel);
         return true;
     }
 }

@@ -337,5 +337,88 @@ TEST(CopyLanesSampler, GivesEachCopyTheSse2SumsBitForBit) {
     }
 }
 
+// The copies' footprints under Repeat, folded side by side, or false.
+[[gnu::target("avx2")]] bool RepeatedFootprintsOnAvx2(const RenderContext& context, const double (&u)[3],
+                                                      const double (&v)[3], avx2::CopyFootprints& footprints) {
+    const avx2::LaneCorners corners{_mm256_set_pd(u[0], u[2], u[1], u[0]), _mm256_set_pd(v[0], v[2], v[1], v[0])};
+    return avx2::RepeatedFootprints<Pixel8>(context, InteriorOf(context), corners, footprints);
+}
+
+[[gnu::target("avx2")]] void FractionsOf(const avx2::CopyFootprints& footprints, double (&fx)[4], double (&fy)[4]) {
+    _mm256_storeu_pd(fx, footprints.fx);
+    _mm256_storeu_pd(fy, footprints.fy);
+}
+
+// Side by side, Repeat folds a copy's footprint only where it lies in one
+// tile of the layer, within a period of it, and in the buffer, which here
+// holds the layer less a column and a row on either side; there it must give
+// the footprint that folding the copy alone gives, with the same fractions.
+TEST(RepeatedFootprints, FoldEachCopyAsTheCopyByCopyPathWhereTheyLieInOneTile) {
+    if (!IsSupported(PixelPath::kAvx2)) GTEST_SKIP() << "this processor has no AVX2";
+    constexpr std::int32_t kWidth = 9, kHeight = 6;
+    Pixel8 pixels[kHeight - 2][kWidth - 2] = {};
+    const SourceImage source{pixels, static_cast<std::int32_t>(sizeof(pixels[0])), kWidth - 2, kHeight - 2};
+    RenderContext context{};
+    BuildRenderContext({}, {1, 1}, {1, 1}, &source, {1, 1, kWidth - 1, kHeight - 1}, kWidth, kHeight, context);
+    context.tilingMode = kTilingRepeat;
+    const Interior interior = InteriorOf(context);
+
+    // Where the copy-by-copy fold finds both columns and both rows one apart
+    // in the buffer, the corner being within a period of the layer.
+    const auto inOneTile = [&](double u, double v) {
+        if (!(u >= -0x1p31 && u < 0x1p31 && v >= -0x1p31 && v < 0x1p31)) return false;
+        const auto adjacent = [](std::int32_t first, std::int32_t period, std::int64_t origin, std::int32_t usable) {
+            if (first < -period || first >= 2 * period) return false;
+            const std::int64_t index = BufferIndex(first, period, kTilingRepeat, origin, usable);
+            return index >= 0 && BufferIndex(NextInt32(first), period, kTilingRepeat, origin, usable) == index + 1;
+        };
+        return adjacent(FloorToInt32(std::floor(u)), kWidth, 1, kWidth - 2) &&
+               adjacent(FloorToInt32(std::floor(v)), kHeight, 1, kHeight - 2);
+    };
+
+    std::mt19937_64 random(0x7E9EA7);
+    const double special[] = {0.0, 0x1p-60, 0.5, 1.0 - 0x1p-53, -0x1p-60, -0.5, -(1.0 - 0x1p-53)};
+    const auto coordinate = [&](std::int32_t period) {
+        // Mostly within a period of the layer, now and then up to two periods away.
+        const int reach = random() % 4 == 0 ? 2 : 1;
+        const double whole =
+            static_cast<double>(std::uniform_int_distribution<int>(-reach * period - 1, (reach + 1) * period)(random));
+        const std::uint64_t pick = random() % 10;
+        if (pick == 9) {
+            const double far[] = {-0x1p31 - 1.0, -0x1p31, 0x1p31 - 0.5, 0x1p31, 1e300,
+                                  std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+            return far[random() % std::size(far)];
+        }
+        return whole + (pick < 7 ? special[pick] : RandomFraction(random));
+    };
+    int folded = 0;
+    for (int trial = 0; trial < 100000; ++trial) {
+        double u[3], v[3];
+        for (int copy = 0; copy < 3; ++copy) {
+            u[copy] = coordinate(kWidth);
+            v[copy] = coordinate(kHeight);
+        }
+        avx2::CopyFootprints footprints;
+        const bool taken = RepeatedFootprintsOnAvx2(context, u, v, footprints);
+        ASSERT_EQ(taken, inOneTile(u[0], v[0]) && inOneTile(u[1], v[1]) && inOneTile(u[2], v[2])) << "trial " << trial;
+        if (!taken) continue;
+        ++folded;
+        double fx[4], fy[4];
+        FractionsOf(footprints, fx, fy);
+        for (int copy = 0; copy < 3; ++copy) {
+            Footprint alone;
+            ASSERT_TRUE(FoldedFootprint<Pixel8>(context, interior, _mm_set_pd(v[copy], u[copy]), alone));
+            EXPECT_EQ(footprints.topLeft[copy], alone.topLeft) << "trial " << trial << ", copy " << copy;
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(fx[copy]), std::bit_cast<std::uint64_t>(_mm_cvtsd_f64(alone.fractions)))
+                << "trial " << trial << ", copy " << copy;
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(fy[copy]),
+                      std::bit_cast<std::uint64_t>(_mm_cvtsd_f64(_mm_unpackhi_pd(alone.fractions, alone.fractions))))
+                << "trial " << trial << ", copy " << copy;
+        }
+        EXPECT_EQ(footprints.rowbytes, interior.rowbytes);
+    }
+    EXPECT_GT(folded, 300);  // the trials reach the folding, not only the refusals
+}
+
 }  // namespace
 }  // namespace velbrin::kernel
