@@ -279,15 +279,14 @@ template <Components kComponents>
     // sum = ((c00 t00 + c10 t10) + c01 t01) + c11 t11, and 1 * t = t for alpha.
     CopyLanes sums;
     sums.alpha = _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(t[0], t[1]), t[2]), t[3]);
+    // Tap by tap, so that only one tap's coverages and colours are live at a time.
     __m256d* const colour[3] = {&sums.red, &sums.green, &sums.blue};
-    for (int c = 1; c <= 3; ++c) {
-        __m256d s = _mm256_setzero_pd();
-        for (int tap = 0; tap < 4; ++tap) {
+    for (int tap = 0; tap < 4; ++tap) {
+        for (int c = 1; c <= 3; ++c) {
             const std::int64_t at = offset[tap] + c;
             const __m256d product = _mm256_mul_pd(ScaledComponents(p[0] + at, p[1] + at, p[2] + at), t[tap]);
-            s = tap == 0 ? product : _mm256_add_pd(s, product);
+            *colour[c - 1] = tap == 0 ? product : _mm256_add_pd(*colour[c - 1], product);
         }
-        *colour[c - 1] = s;
     }
     return sums;
 }
