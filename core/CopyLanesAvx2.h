@@ -117,7 +117,7 @@ struct LaneFloors {
     __m128i whole;
 };
 
-[[gnu::target("avx2"), gnu::always_inline]] inline LaneFloors FloorsInRange(__m256d u) {
+[[gnu::target("avx2"), gnu::always_inline]] inline LaneFloors LaneFloorsOf(__m256d u) {
     const __m256d floors = _mm256_floor_pd(u);
     return {floors, _mm256_cvttpd_epi32(floors)};
 }
@@ -159,8 +159,8 @@ template <class Pixel>
     }
     // A corner outside the int32 range, NaN included, converts to -2^31,
     // which the fold leaves outside the layer.
-    const LaneFloors x = FloorsInRange(corners.u);
-    const LaneFloors y = FloorsInRange(corners.v);
+    const LaneFloors x = LaneFloorsOf(corners.u);
+    const LaneFloors y = LaneFloorsOf(corners.v);
     const __m128i columns = RepeatedOnce(x.whole, context.layerWidth);
     const __m128i rows = RepeatedOnce(y.whole, context.layerHeight);
     const auto bound = [](double value) { return static_cast<std::int32_t>(value); };
@@ -279,7 +279,8 @@ template <Components kComponents>
     // sum = ((c00 t00 + c10 t10) + c01 t01) + c11 t11, and 1 * t = t for alpha.
     CopyLanes sums;
     sums.alpha = _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(t[0], t[1]), t[2]), t[3]);
-    // Tap by tap, so that only one tap's coverages and colours are live at a time.
+    // Tap by tap, each sum in its order: this measured faster than one
+    // component after the other.
     __m256d* const colour[3] = {&sums.red, &sums.green, &sums.blue};
     for (int tap = 0; tap < 4; ++tap) {
         for (int c = 1; c <= 3; ++c) {
