@@ -1,10 +1,10 @@
 // The fast pixel path replaces a few operations by cheaper ones that must give
 // the very same bits: the 8-bit scale table for v / 255.0, the SSE2 floor for
 // std::floor, the division-free folds for the remainders, the weight for the
-// coverage of an opaque integer tap, and the AVX2 footprint samplers (one
-// copy at a time, and the three copies side by side) for the SSE2 one. Each
-// is checked here against the operation it stands for, over the inputs where
-// they could part ways.
+// coverage of an opaque integer tap, the AVX2 footprint samplers (one copy at
+// a time, and the three copies side by side) for the SSE2 one, and the three
+// copies' Repeat fold for the copy-by-copy one. Each is checked here against
+// the operation it stands for, over the inputs where they could part ways.
 #include <gtest/gtest.h>
 
 #include <bit>
