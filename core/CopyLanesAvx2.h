@@ -185,12 +185,33 @@ struct LaneWeights {
             _mm256_mul_pd(footprints.fy, footprints.fx)};
 }
 
-// One component (v / 255.0) of one tap of each copy; lane 3 reads 0.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256d ScaledComponents(const unsigned char* first,
-                                                                            const unsigned char* second,
-                                                                            const unsigned char* third) {
-    const __m128d low = _mm_loadh_pd(_mm_load_sd(&kEightBitScale[*first]), &kEightBitScale[*second]);
-    return _mm256_insertf128_pd(_mm256_castpd128_pd256(low), _mm_load_sd(&kEightBitScale[*third]), 1);
+// One tap of each copy, its four bytes as the 32-bit lane of that copy; lane
+// 3 is 0.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m128i TapWords(const unsigned char* const* p, std::int64_t at) {
+    std::int32_t words[3];
+    for (int copy = 0; copy < 3; ++copy) std::memcpy(&words[copy], p[copy] + at, sizeof words[copy]);
+    return _mm_setr_epi32(words[0], words[1], words[2], 0);
+}
+
+// The byte shuffle that gives lane 0 its byte `first` three times over (see
+// ScaledBytes), lane 1 its byte `second`, lane 2 its byte `third`, lane 3 0.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m128i ThreeTimes(int first, int second, int third) {
+    const auto at = [](int lane, int byte) { return static_cast<char>(4 * lane + byte); };
+    constexpr char kZero = static_cast<char>(0x80);
+    return _mm_setr_epi8(at(0, first), at(0, first), at(0, first), kZero, at(1, second), at(1, second),
+                         at(1, second), kZero, at(2, third), at(2, third), at(2, third), kZero, kZero, kZero, kZero,
+                         kZero);
+}
+
+// Component c (0 alpha, 1 red, 2 green, 3 blue) of each copy's tap as v / 255.0.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d ScaledComponent(__m128i words, int c) {
+    return ScaledBytes(_mm_shuffle_epi8(words, ThreeTimes(c, c, c)));
+}
+
+// Whether the alpha byte of every copy's tap in `words` is 255.
+[[gnu::target("avx2"), gnu::always_inline]] inline bool AllOpaque8(__m128i words) {
+    const int full = _mm_movemask_epi8(_mm_cmpeq_epi8(words, _mm_set1_epi8(-1)));
+    return (full & 0x111) == 0x111;
 }
 
 // Whether a lane of any of the four weights may not survive (255 w) / 255.0.
@@ -220,18 +241,18 @@ enum class Components { kAll, kOwn };
 // pixel is opaque, and the sums start at its products.
 template <Components kComponents>
 [[gnu::target("avx2"), gnu::always_inline]] inline CopyLanes CentreCopyLanes8(const CopyFootprints& footprints) {
-    const unsigned char* const* p = footprints.topLeft;
+    const __m128i words = TapWords(footprints.topLeft, 0);
     CopyLanes sums;
     sums.alpha = _mm256_set1_pd(1.0);
     if constexpr (kComponents == Components::kOwn) {
-        sums.red = sums.green = sums.blue = ScaledComponents(p[0] + 1, p[1] + 2, p[2] + 3);
+        sums.red = sums.green = sums.blue = ScaledBytes(_mm_shuffle_epi8(words, ThreeTimes(1, 2, 3)));
     } else {
-        sums.red = ScaledComponents(p[0] + 1, p[1] + 1, p[2] + 1);
-        sums.green = ScaledComponents(p[0] + 2, p[1] + 2, p[2] + 2);
-        sums.blue = ScaledComponents(p[0] + 3, p[1] + 3, p[2] + 3);
+        sums.red = ScaledComponent(words, 1);
+        sums.green = ScaledComponent(words, 2);
+        sums.blue = ScaledComponent(words, 3);
     }
-    if ((p[0][0] & p[1][0] & p[2][0]) == 0xFF) return sums;
-    const __m256d t = ScaledComponents(p[0], p[1], p[2]);
+    if (AllOpaque8(words)) return sums;
+    const __m256d t = ScaledComponent(words, 0);
     if constexpr (kComponents == Components::kOwn) {
         const __m256d own = _mm256_mul_pd(sums.red, t);
         return {t, own, own, own};
@@ -240,38 +261,22 @@ template <Components kComponents>
     }
 }
 
-// Whether every tap of the copies' 8-bit footprints is opaque: a row's two
-// taps are one word, with their alphas in its bytes 0 and 4.
-[[gnu::target("avx2"), gnu::always_inline]] inline bool AllOpaque8(const CopyFootprints& footprints) {
-    std::uint64_t pairs = ~std::uint64_t{0};
-    for (const unsigned char* topLeft : footprints.topLeft) {
-        for (const unsigned char* row : {topLeft, topLeft + footprints.rowbytes}) {
-            std::uint64_t pair;
-            std::memcpy(&pair, row, sizeof pair);
-            pairs &= pair;
-        }
-    }
-    constexpr std::uint64_t kAlphas = 0x000000FF000000FF;
-    return (pairs & kAlphas) == kAlphas;
-}
-
 // The three copies' bilinear samples of 8-bit interior footprints. The taps
 // are addressed from each copy's top-left one by the same four offsets.
 [[gnu::target("avx2"), gnu::always_inline]] inline CopyLanes SampleCopyLanes8(const CopyFootprints& footprints) {
-    const unsigned char* const* p = footprints.topLeft;
     const std::int64_t right = sizeof(Pixel8);
     const std::int64_t down = footprints.rowbytes;
-    const std::int64_t offset[4] = {0, right, down, down + right};
+    const __m128i words[4] = {TapWords(footprints.topLeft, 0), TapWords(footprints.topLeft, right),
+                              TapWords(footprints.topLeft, down), TapWords(footprints.topLeft, down + right)};
 
     const LaneWeights w = LaneWeightsOf(footprints);
     // Coverage (A w) / 255.0 per tap; where every tap is opaque that is w
     // itself but for rounding ties (see MayRoundAwayThrough255).
     __m256d t[4] = {w.w00, w.w10, w.w01, w.w11};
-    if (!AllOpaque8(footprints) || AnyMayRoundAwayThrough255(w)) {
+    const __m128i allTaps = _mm_and_si128(_mm_and_si128(words[0], words[1]), _mm_and_si128(words[2], words[3]));
+    if (!AllOpaque8(allTaps) || AnyMayRoundAwayThrough255(w)) {
         for (int tap = 0; tap < 4; ++tap) {
-            const std::int64_t at = offset[tap];
-            const __m256d a = _mm256_set_pd(0.0, static_cast<double>(p[2][at]), static_cast<double>(p[1][at]),
-                                            static_cast<double>(p[0][at]));
+            const __m256d a = _mm256_cvtepi32_pd(_mm_and_si128(words[tap], _mm_set1_epi32(0xFF)));
             t[tap] = _mm256_div_pd(_mm256_mul_pd(a, t[tap]), _mm256_set1_pd(255.0));
         }
     }
@@ -284,8 +289,7 @@ template <Components kComponents>
     __m256d* const colour[3] = {&sums.red, &sums.green, &sums.blue};
     for (int tap = 0; tap < 4; ++tap) {
         for (int c = 1; c <= 3; ++c) {
-            const std::int64_t at = offset[tap] + c;
-            const __m256d product = _mm256_mul_pd(ScaledComponents(p[0] + at, p[1] + at, p[2] + at), t[tap]);
+            const __m256d product = _mm256_mul_pd(ScaledComponent(words[tap], c), t[tap]);
             *colour[c - 1] = tap == 0 ? product : _mm256_add_pd(*colour[c - 1], product);
         }
     }

@@ -20,6 +20,7 @@
 #include <immintrin.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include "core/Pixels.h"
 #include "core/SampleKernel.h"
@@ -52,6 +53,23 @@ struct FourTaps {
     return _mm256_movemask_pd(_mm256_castsi256_pd(RoundingTies(w))) != 0;
 }
 
+// v / 255.0 for four bytes v, each given three times over in a 32-bit lane
+// (v 0x010101, as a byte shuffle makes it).
+//
+// 1/255 in binary is 2^-8 + 2^-16 + ..., so v / 255 is v's byte repeated
+// without end, and v 0x010101 times (2^48 + 2^24 + 1) 2^-72 is nine of those
+// bytes: it falls short of v / 255 by less than 2^-72. v / 255 is at least
+// 2^-8, so its rounding boundaries are whole multiples of 2^-61, and one in
+// that gap would need the repetition's bits from 2^-62 to 2^-72 all zero;
+// any eight in a row hold v, so no v but 0 (which is exact) has them, and the
+// one rounding of the product gives the correctly rounded quotient. Checked
+// for all 256 values in the kernel tests.
+inline constexpr double kThreeBytesTo255ths = 0x1.000001000001p-24;
+
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d ScaledBytes(__m128i threeBytes) {
+    return _mm256_mul_pd(_mm256_cvtepi32_pd(threeBytes), _mm256_set1_pd(kThreeBytesTo255ths));
+}
+
 // (A0, A1, A2, A3) from four (A, R, G, B) registers.
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256d AlphasOf(const __m256d (&raw)[4]) {
     const __m256d upper = _mm256_unpacklo_pd(raw[0], raw[1]);  // (A0, A1, G0, G1)
@@ -67,13 +85,23 @@ struct FourTaps {
 template <class Pixel>
 struct TapReader4;
 
+[[gnu::always_inline]] inline std::int32_t LoadWord(const unsigned char* p) {
+    std::int32_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
 template <>
 struct TapReader4<Pixel8> {
     [[gnu::target("avx2"), gnu::always_inline]] static FourTaps Read(const unsigned char* const (&p)[4]) {
+        // Red, green and blue each three times over in lanes 1-3 (see ScaledBytes), 0 in lane 0.
+        constexpr char kZero = static_cast<char>(0x80);
+        const __m128i colourBytes =
+            _mm_setr_epi8(kZero, kZero, kZero, kZero, 1, 1, 1, kZero, 2, 2, 2, kZero, 3, 3, 3, kZero);
         FourTaps taps;
         for (int k = 0; k < 4; ++k) {
-            taps.colour[k] =
-                _mm256_set_pd(kEightBitScale[p[k][3]], kEightBitScale[p[k][2]], kEightBitScale[p[k][1]], 1.0);
+            const __m128i word = _mm_cvtsi32_si128(LoadWord(p[k]));
+            taps.colour[k] = WithUnitAlpha(ScaledBytes(_mm_shuffle_epi8(word, colourBytes)));
         }
         taps.alphaBytes = std::uint32_t{p[0][0]} | std::uint32_t{p[1][0]} << 8 | std::uint32_t{p[2][0]} << 16 |
                           std::uint32_t{p[3][0]} << 24;

@@ -1,10 +1,11 @@
 // The fast pixel path replaces a few operations by cheaper ones that must give
-// the very same bits: the 8-bit scale table for v / 255.0, the SSE2 floor for
-// std::floor, the division-free folds for the remainders, the weight for the
-// coverage of an opaque integer tap, the AVX2 footprint samplers (one copy at
-// a time, and the three copies side by side) for the SSE2 one, and the three
-// copies' Repeat fold for the copy-by-copy one. Each is checked here against
-// the operation it stands for, over the inputs where they could part ways.
+// the very same bits: the 8-bit scale table and the AVX2 byte scaling for
+// v / 255.0, the SSE2 floor for std::floor, the division-free folds for the
+// remainders, the weight for the coverage of an opaque integer tap, the AVX2
+// footprint samplers (one copy at a time, and the three copies side by side)
+// for the SSE2 one, and the three copies' Repeat fold for the copy-by-copy
+// one. Each is checked here against the operation it stands for, over the
+// inputs where they could part ways.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -28,6 +29,25 @@ TEST(EightBitScale, EveryEntryIsTheRunTimeDivision) {
         EXPECT_EQ(std::bit_cast<std::uint64_t>(kEightBitScale[static_cast<std::size_t>(v)]),
                   std::bit_cast<std::uint64_t>(static_cast<double>(v) / divisor))
             << v;
+    }
+}
+
+[[gnu::target("avx2")]] void ScaledBytesOnAvx2(const std::int32_t (&threeBytes)[4], double (&scaled)[4]) {
+    _mm256_storeu_pd(scaled, avx2::ScaledBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(threeBytes))));
+}
+
+TEST(EightBitScale, ThreeBytesTimesTheConstantIsTheRunTimeDivision) {
+    if (!IsSupported(PixelPath::kAvx2)) GTEST_SKIP() << "this processor has no AVX2";
+    volatile double divisor = 255.0;
+    for (int v = 0; v < 256; v += 4) {
+        const std::int32_t threeBytes[4] = {v * 0x010101, (v + 1) * 0x010101, (v + 2) * 0x010101, (v + 3) * 0x010101};
+        double scaled[4];
+        ScaledBytesOnAvx2(threeBytes, scaled);
+        for (int lane = 0; lane < 4; ++lane) {
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(scaled[lane]),
+                      std::bit_cast<std::uint64_t>(static_cast<double>(v + lane) / divisor))
+                << v + lane;
+        }
     }
 }
 
