@@ -4,10 +4,10 @@
 
 #include <cstddef>
 #include <cstring>
-#include <type_traits>
 
 #include "core/RenderContext.h"
 #include "core/SampleKernel.h"
+#include "core/CopyFootprintsAvx2.h"
 #include "core/CopyLanesAvx2.h"
 #include "core/SampleKernelAvx2.h"
 
@@ -244,7 +244,7 @@ template <class Pixel>
 [[gnu::noinline]] void CompositeNearEdges(const RenderContext& context, __m128d red, __m128d green, __m128d blue,
                                           Pixel& outputPixel);
 
-// The 8-bit pixel from the copies' footprints side by side.
+// The pixel from the copies' footprints side by side.
 template <class Pixel>
 [[gnu::always_inline]] inline void CompositeCopyLanes(const RenderContext& context, const kernel::Interior& interior,
                                                       const kernel::avx2::CopyFootprints& footprints,
@@ -254,8 +254,8 @@ template <class Pixel>
     }
     using kernel::avx2::Components;
     CompositeLanes(context,
-                   context.hueIdentity ? kernel::avx2::CopyLanesOf8<Components::kOwn>(footprints)
-                                       : kernel::avx2::CopyLanesOf8<Components::kAll>(footprints),
+                   context.hueIdentity ? kernel::avx2::CopyLanesOf<Pixel, Components::kOwn>(footprints)
+                                       : kernel::avx2::CopyLanesOf<Pixel, Components::kAll>(footprints),
                    outputPixel);
 }
 
@@ -269,7 +269,7 @@ template <class Pixel>
                        _mm256_extractf128_pd(evens, 1), outputPixel);
 }
 
-// The 8-bit pixel under Repeat where a copy's footprint is not interior:
+// The pixel under Repeat where a copy's footprint is not interior:
 // side by side where the tiling folds every footprint into one tile of the
 // layer, else copy by copy. Out of line, like CompositeNearEdges.
 template <class Pixel>
@@ -334,31 +334,26 @@ template <class Pixel>
     FinishPixel(context, c, red, green, blue, outputPixel);
 }
 
-// The 8-bit pixel where no copy reuses another's sample: with the copies
-// side by side where every copy's footprint is interior or, under Repeat,
-// folds into one tile of the layer, else copy by copy from the corners
-// already worked out. False, having written nothing, where a copy reuses a
-// sample and at the other depths.
+// The pixel where no copy reuses another's sample: with the copies side by
+// side where every copy's footprint is interior or, under Repeat, folds into
+// one tile of the layer, else copy by copy from the corners already worked
+// out. False, having written nothing, where a copy reuses a sample.
 template <class Pixel>
 [[gnu::always_inline]] inline bool CompositeSideBySide(const RenderContext& context, double gx, double gy,
                                                        Pixel& outputPixel) {
-    if constexpr (!std::is_same_v<Pixel, Pixel8>) {
-        return false;
-    } else {
-        if (context.channels[1].shareIndex >= 0 || context.channels[2].shareIndex >= 0) return false;
-        const kernel::avx2::LaneCorners corners = kernel::avx2::LaneCornersOf(context, gx, gy);
-        if (!kernel::avx2::AllInterior(context, corners)) {
-            if (context.tilingMode == kTilingRepeat) {
-                CompositeRepeatedSideBySide(context, corners.u, corners.v, outputPixel);
-            } else {
-                CompositeNearEdges(context, corners, outputPixel);
-            }
-            return true;
+    if (context.channels[1].shareIndex >= 0 || context.channels[2].shareIndex >= 0) return false;
+    const kernel::avx2::LaneCorners corners = kernel::avx2::LaneCornersOf(context, gx, gy);
+    if (!kernel::avx2::AllInterior(context, corners)) {
+        if (context.tilingMode == kTilingRepeat) {
+            CompositeRepeatedSideBySide(context, corners.u, corners.v, outputPixel);
+        } else {
+            CompositeNearEdges(context, corners, outputPixel);
         }
-        const kernel::Interior interior = kernel::InteriorOf(context);
-        CompositeCopyLanes(context, interior, kernel::avx2::InteriorFootprints<Pixel>(interior, corners), outputPixel);
         return true;
     }
+    const kernel::Interior interior = kernel::InteriorOf(context);
+    CompositeCopyLanes(context, interior, kernel::avx2::InteriorFootprints<Pixel>(interior, corners), outputPixel);
+    return true;
 }
 #include "core/PixelPathBody.h"
 }  // namespace avx2

@@ -1,14 +1,15 @@
-// The three channel copies side by side with AVX2: lane k of each vector
-// holds copy k (lane 3 repeats copy 0's position and is never used), so one
-// vector operation does a step of the sample for all three copies at once:
-// the maps, the floors, the four weights, the coverages and the sums.
+// The three channel copies sampled side by side with AVX2: lane k of each
+// vector holds copy k (lane 3 is never used), so one vector operation does a
+// step of the sample for all three copies at once: the four weights, the
+// coverages and the sums, at every depth.
 //
 // Exactness: each lane does the IEEE double operations of the per-copy
 // sampler (SampleKernel.h), on the same operands and in the same order; only
-// the lanes they run in differ. For 8-bit pixels, which are finite and not
+// the lanes they run in differ. For integer pixels, which are finite and not
 // negative, a tap of weight 0 adds +-0 to sums that are never -0, so the four
 // taps are read whatever their weights (see kTapsAreNonNegative), and on a
-// pixel centre the four-tap sum is the one tap's product itself.
+// pixel centre the four-tap sum is the one tap's product itself. Float taps
+// of weight 0 are skipped, as the per-copy sampler skips them.
 //
 // Only for processors that have AVX2 (see CompositePixel); callers carry the
 // same target.
@@ -18,9 +19,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "core/Pixels.h"
-#include "core/RenderContext.h"
+#include "core/CopyFootprintsAvx2.h"
 #include "core/SampleKernel.h"
 #include "core/SampleKernelAvx2.h"
 
@@ -30,147 +32,6 @@ namespace velbrin::kernel::avx2 {
 struct CopyLanes {
     __m256d alpha, red, green, blue;
 };
-
-// The copies' positions less half a pixel at the output pixel centre (gx, gy).
-struct LaneCorners {
-    __m256d u, v;
-};
-
-[[gnu::target("avx2"), gnu::always_inline]] inline LaneCorners LaneCornersOf(const RenderContext& context, double gx,
-                                                                              double gy) {
-    const __m256d x = _mm256_set1_pd(gx);
-    const __m256d y = _mm256_set1_pd(gy);
-    const double(&maps)[6][4] = context.copyMaps;
-    const __m256d sx = _mm256_add_pd(
-        _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(maps[0]), x), _mm256_mul_pd(_mm256_loadu_pd(maps[1]), y)),
-        _mm256_loadu_pd(maps[2]));
-    const __m256d sy = _mm256_add_pd(
-        _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(maps[3]), x), _mm256_mul_pd(_mm256_loadu_pd(maps[4]), y)),
-        _mm256_loadu_pd(maps[5]));
-    const __m256d half = _mm256_set1_pd(0.5);
-    return {_mm256_sub_pd(sx, half), _mm256_sub_pd(sy, half)};
-}
-
-// Whether every copy's footprint is interior (see kernel::IsInterior).
-[[gnu::target("avx2"), gnu::always_inline]] inline bool AllInterior(const RenderContext& context,
-                                                                     const LaneCorners& corners) {
-    const __m256d columns = _mm256_and_pd(_mm256_cmp_pd(corners.u, _mm256_set1_pd(context.interiorFirst[0]), _CMP_GE_OQ),
-                                          _mm256_cmp_pd(corners.u, _mm256_set1_pd(context.interiorLast[0]), _CMP_LT_OQ));
-    const __m256d rows = _mm256_and_pd(_mm256_cmp_pd(corners.v, _mm256_set1_pd(context.interiorFirst[1]), _CMP_GE_OQ),
-                                       _mm256_cmp_pd(corners.v, _mm256_set1_pd(context.interiorLast[1]), _CMP_LT_OQ));
-    return _mm256_movemask_pd(_mm256_and_pd(columns, rows)) == 0xF && context.source != nullptr;
-}
-
-// The copies' interior footprints: each copy's top-left tap, and the
-// fractions of their corners side by side. The other taps are one pixel and
-// one row of the buffer away.
-struct CopyFootprints {
-    const unsigned char* topLeft[3];
-    std::int64_t rowbytes;
-    __m256d fx, fy;
-};
-
-// The copies' footprints whose top-left taps lie at layer columns and rows
-// (x0, y0) such that x0 and x0 + 1, y0 and y0 + 1 are in the layer and the
-// buffer, with the fractions of their corners. Buffer rows and columns are
-// then at least 0 and below the buffer's extent, which is an int32, so their
-// differences from the origin fit 32 bits, and the taps' byte offsets from
-// the buffer's start fit 64 bits.
-template <class Pixel>
-[[gnu::target("avx2"), gnu::always_inline]] inline CopyFootprints FootprintsAt(const Interior& interior,
-                                                                               __m128i columns, __m128i rows,
-                                                                               __m256d fx, __m256d fy) {
-    CopyFootprints footprints;
-    footprints.fx = fx;
-    footprints.fy = fy;
-    const __m128i bufferRows = _mm_sub_epi32(rows, _mm_set1_epi32(static_cast<std::int32_t>(interior.originY)));
-    const __m128i bufferColumns = _mm_sub_epi32(columns, _mm_set1_epi32(static_cast<std::int32_t>(interior.originX)));
-    const __m256i rowOffsets = _mm256_mul_epi32(_mm256_cvtepi32_epi64(bufferRows), _mm256_set1_epi64x(interior.rowbytes));
-    const __m256i columnOffsets = _mm256_mul_epi32(_mm256_cvtepi32_epi64(bufferColumns),
-                                                   _mm256_set1_epi64x(static_cast<std::int64_t>(sizeof(Pixel))));
-    const __m256i offsets = _mm256_add_epi64(rowOffsets, columnOffsets);
-    const __m128i low = _mm256_castsi256_si128(offsets);
-    footprints.topLeft[0] = interior.data + _mm_cvtsi128_si64(low);
-    footprints.topLeft[1] = interior.data + _mm_extract_epi64(low, 1);
-    footprints.topLeft[2] = interior.data + _mm_cvtsi128_si64(_mm256_extracti128_si256(offsets, 1));
-    footprints.rowbytes = interior.rowbytes;
-    return footprints;
-}
-
-// The footprints of interior corners: u and v are not negative there, so
-// truncation is floor.
-template <class Pixel>
-[[gnu::target("avx2"), gnu::always_inline]] inline CopyFootprints InteriorFootprints(const Interior& interior,
-                                                                                     const LaneCorners& corners) {
-    const __m128i columns = _mm256_cvttpd_epi32(corners.u);
-    const __m128i rows = _mm256_cvttpd_epi32(corners.v);
-    return FootprintsAt<Pixel>(interior, columns, rows, _mm256_sub_pd(corners.u, _mm256_cvtepi32_pd(columns)),
-                               _mm256_sub_pd(corners.v, _mm256_cvtepi32_pd(rows)));
-}
-
-// Floors of corner coordinates, as doubles and as int32 (-2^31 for those
-// outside the int32 range). In that range they are those kernel::FloorInRange
-// gives: the two differ only at -0, which no corner is (a position less 0.5
-// is -0 for no position).
-struct LaneFloors {
-    __m256d floors;
-    __m128i whole;
-};
-
-[[gnu::target("avx2"), gnu::always_inline]] inline LaneFloors LaneFloorsOf(__m256d u) {
-    const __m256d floors = _mm256_floor_pd(u);
-    return {floors, _mm256_cvttpd_epi32(floors)};
-}
-
-// Layer columns (or rows) within a period beside the layer moved into it by
-// one period, as Repeat folds them; those further away stay outside it.
-// period is below 2^30, so neither step overflows.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m128i RepeatedOnce(__m128i c, std::int32_t period) {
-    const __m128i n = _mm_set1_epi32(period);
-    const __m128i before = _mm_cmpgt_epi32(_mm_setzero_si128(), c);
-    const __m128i after = _mm_cmpgt_epi32(c, _mm_set1_epi32(period - 1));
-    return _mm_add_epi32(c, _mm_sub_epi32(_mm_and_si128(before, n), _mm_and_si128(after, n)));
-}
-
-// Whether first <= c < last in every lane.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m128i Within(__m128i c, std::int32_t first, std::int32_t last) {
-    return _mm_and_si128(_mm_cmpgt_epi32(c, _mm_set1_epi32(first - 1)), _mm_cmpgt_epi32(_mm_set1_epi32(last), c));
-}
-
-// The copies' footprints under Repeat where each lies in one tile of the
-// layer, folded as kernel::FoldedFootprint folds them one by one: the top-left
-// tap's column and row moved into the layer by whole periods, in integers
-// (moving the position itself in doubles would round), and the fractions
-// of the corners as they are. False where a footprint straddles a tile's
-// edge, lies more than a period beside the layer, is not in the buffer or has
-// a corner outside the int32 range, and where the layer is 2^30 pixels wide
-// or high or more.
-template <class Pixel>
-[[gnu::target("avx2"), gnu::always_inline]] inline bool RepeatedFootprints(const RenderContext& context,
-                                                                            const Interior& interior,
-                                                                            const LaneCorners& corners,
-                                                                            CopyFootprints& footprints) {
-    constexpr std::int32_t kLargestPeriod = (1 << 30) - 1;
-    // Interior bounds are whole numbers in [0, layer - 1] where there is an interior.
-    if (interior.data == nullptr || !(context.interiorFirst[0] < context.interiorLast[0]) ||
-        !(context.interiorFirst[1] < context.interiorLast[1]) || context.layerWidth > kLargestPeriod ||
-        context.layerHeight > kLargestPeriod) {
-        return false;
-    }
-    // A corner outside the int32 range, NaN included, converts to -2^31,
-    // which the fold leaves outside the layer.
-    const LaneFloors x = LaneFloorsOf(corners.u);
-    const LaneFloors y = LaneFloorsOf(corners.v);
-    const __m128i columns = RepeatedOnce(x.whole, context.layerWidth);
-    const __m128i rows = RepeatedOnce(y.whole, context.layerHeight);
-    const auto bound = [](double value) { return static_cast<std::int32_t>(value); };
-    const __m128i inside = _mm_and_si128(Within(columns, bound(context.interiorFirst[0]), bound(context.interiorLast[0])),
-                                         Within(rows, bound(context.interiorFirst[1]), bound(context.interiorLast[1])));
-    if (_mm_movemask_ps(_mm_castsi128_ps(inside)) != 0xF) return false;
-    footprints = FootprintsAt<Pixel>(interior, columns, rows, _mm256_sub_pd(corners.u, x.floors),
-                                     _mm256_sub_pd(corners.v, y.floors));
-    return true;
-}
 
 // The copies' tap weights: (1 - fy)(1 - fx), (1 - fy) fx, (1 - fx) fy, fy fx.
 struct LaneWeights {
@@ -300,6 +161,123 @@ template <Components kComponents>
 template <Components kComponents>
 [[gnu::target("avx2"), gnu::always_inline]] inline CopyLanes CopyLanesOf8(const CopyFootprints& footprints) {
     return AllOnPixelCentres(footprints) ? CentreCopyLanes8<kComponents>(footprints) : SampleCopyLanes8(footprints);
+}
+
+// One tap of each copy of a wide pixel (16-bit or float): its alpha as read,
+// and its colour normalised (times 2^-15 at 16 bits), lane k for copy k,
+// lane 3 0.
+struct TapLanes {
+    __m256d alpha, red, green, blue;
+};
+
+template <class Pixel>
+[[gnu::target("avx2"), gnu::always_inline]] inline TapLanes ReadTapLanes(const unsigned char* const* p,
+                                                                          std::int64_t at) {
+    if constexpr (std::is_same_v<Pixel, Pixel16>) {
+        const auto load = [&](int copy) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p[copy] + at)); };
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i firstTwo = _mm_unpacklo_epi16(load(0), load(1));  // A0 A1 R0 R1 G0 G1 B0 B1
+        const __m128i third = _mm_unpacklo_epi16(load(2), zero);        // A2 0 R2 0 G2 0 B2 0
+        const __m128i alphaRed = _mm_unpacklo_epi32(firstTwo, third);   // A0 A1 A2 0 R0 R1 R2 0
+        const __m128i greenBlue = _mm_unpackhi_epi32(firstTwo, third);  // G0 G1 G2 0 B0 B1 B2 0
+        const __m256d scale = _mm256_set1_pd(0x1p-15);
+        return {_mm256_cvtepi32_pd(_mm_unpacklo_epi16(alphaRed, zero)),
+                _mm256_mul_pd(_mm256_cvtepi32_pd(_mm_unpackhi_epi16(alphaRed, zero)), scale),
+                _mm256_mul_pd(_mm256_cvtepi32_pd(_mm_unpacklo_epi16(greenBlue, zero)), scale),
+                _mm256_mul_pd(_mm256_cvtepi32_pd(_mm_unpackhi_epi16(greenBlue, zero)), scale)};
+    } else {
+        const auto load = [&](int copy) { return _mm_loadu_ps(reinterpret_cast<const float*>(p[copy] + at)); };
+        const __m128 zero = _mm_setzero_ps();
+        const __m128 first = load(0), second = load(1), third = load(2);
+        const __m128 alphaRedTwo = _mm_unpacklo_ps(first, second);   // A0 A1 R0 R1
+        const __m128 alphaRedThird = _mm_unpacklo_ps(third, zero);   // A2 0 R2 0
+        const __m128 greenBlueTwo = _mm_unpackhi_ps(first, second);  // G0 G1 B0 B1
+        const __m128 greenBlueThird = _mm_unpackhi_ps(third, zero);  // G2 0 B2 0
+        return {_mm256_cvtps_pd(_mm_movelh_ps(alphaRedTwo, alphaRedThird)),
+                _mm256_cvtps_pd(_mm_movehl_ps(alphaRedThird, alphaRedTwo)),
+                _mm256_cvtps_pd(_mm_movelh_ps(greenBlueTwo, greenBlueThird)),
+                _mm256_cvtps_pd(_mm_movehl_ps(greenBlueThird, greenBlueTwo))};
+    }
+}
+
+// The three copies' bilinear samples of wide interior footprints,
+// as kernel::SampleFootprint gives them copy by copy.
+template <class Pixel>
+[[gnu::target("avx2"), gnu::always_inline]] inline CopyLanes SampleCopyLanesWide(const CopyFootprints& footprints) {
+    const std::int64_t right = sizeof(Pixel);
+    const std::int64_t down = footprints.rowbytes;
+    const std::int64_t offset[4] = {0, right, down, down + right};
+    TapLanes taps[4];
+    for (int tap = 0; tap < 4; ++tap) taps[tap] = ReadTapLanes<Pixel>(footprints.topLeft, offset[tap]);
+
+    const LaneWeights w = LaneWeightsOf(footprints);
+    const __m256d weights[4] = {w.w00, w.w10, w.w01, w.w11};
+    __m256d t[4];
+    if constexpr (std::is_same_v<Pixel, Pixel16>) {
+        // (A w) 2^-15 scales by powers of two, so an opaque tap's coverage is
+        // its weight either way; working it out measured faster than testing
+        // for opaque footprints (the per-copy sampler's shortcut).
+        for (int tap = 0; tap < 4; ++tap) {
+            t[tap] = _mm256_mul_pd(_mm256_mul_pd(taps[tap].alpha, weights[tap]), _mm256_set1_pd(0x1p-15));
+        }
+    } else {
+        for (int tap = 0; tap < 4; ++tap) t[tap] = _mm256_mul_pd(taps[tap].alpha, weights[tap]);
+    }
+
+    // A float tap of weight 0 is skipped: its pixel may be infinite or NaN,
+    // which times 0 is NaN. Its products are taken as +0 instead, which
+    // leaves the sums as they are (they start at 0 + a product, never -0).
+    __m256d skipped[4] = {};
+    bool anySkipped = false;
+    if constexpr (std::is_same_v<Pixel, PixelFloat>) {
+        __m256d any = _mm256_setzero_pd();
+        for (int tap = 0; tap < 4; ++tap) {
+            skipped[tap] = _mm256_cmp_pd(weights[tap], _mm256_setzero_pd(), _CMP_LE_OQ);
+            any = _mm256_or_pd(any, skipped[tap]);
+        }
+        anySkipped = _mm256_movemask_pd(any) != 0;
+    }
+    // Alpha sums the coverages themselves (1 t).
+    CopyLanes sums;
+    __m256d* const sum[4] = {&sums.alpha, &sums.red, &sums.green, &sums.blue};
+    for (int tap = 0; tap < 4; ++tap) {
+        const __m256d values[4] = {t[tap], _mm256_mul_pd(taps[tap].red, t[tap]), _mm256_mul_pd(taps[tap].green, t[tap]),
+                                   _mm256_mul_pd(taps[tap].blue, t[tap])};
+        for (int c = 0; c < 4; ++c) {
+            const __m256d value = anySkipped ? _mm256_andnot_pd(skipped[tap], values[c]) : values[c];
+            *sum[c] = tap == 0 ? FirstSum<Pixel>(value) : _mm256_add_pd(*sum[c], value);
+        }
+    }
+    return sums;
+}
+
+// The copies' samples on pixel centres at 16 bits and in float, as
+// WholeTapSample gives them: t = A 2^-15 at 16 bits (1 where the pixel is
+// opaque, whose products are then its colour itself), t = A in float, where
+// the sums start at 0 + the products.
+template <class Pixel>
+[[gnu::target("avx2"), gnu::always_inline]] inline CopyLanes CentreCopyLanesWide(const CopyFootprints& footprints) {
+    const TapLanes tap = ReadTapLanes<Pixel>(footprints.topLeft, 0);
+    if constexpr (std::is_same_v<Pixel, Pixel16>) {
+        const __m256d t = _mm256_mul_pd(tap.alpha, _mm256_set1_pd(0x1p-15));
+        return {t, _mm256_mul_pd(tap.red, t), _mm256_mul_pd(tap.green, t), _mm256_mul_pd(tap.blue, t)};
+    } else {
+        const __m256d zero = _mm256_setzero_pd();
+        const __m256d t = tap.alpha;
+        return {_mm256_add_pd(zero, t), _mm256_add_pd(zero, _mm256_mul_pd(tap.red, t)),
+                _mm256_add_pd(zero, _mm256_mul_pd(tap.green, t)), _mm256_add_pd(zero, _mm256_mul_pd(tap.blue, t))};
+    }
+}
+
+// The copies' samples of interior footprints at any depth.
+template <class Pixel, Components kComponents>
+[[gnu::target("avx2"), gnu::always_inline]] inline CopyLanes CopyLanesOf(const CopyFootprints& footprints) {
+    if constexpr (std::is_same_v<Pixel, Pixel8>) {
+        return CopyLanesOf8<kComponents>(footprints);
+    } else {
+        return AllOnPixelCentres(footprints) ? CentreCopyLanesWide<Pixel>(footprints)
+                                             : SampleCopyLanesWide<Pixel>(footprints);
+    }
 }
 
 }  // namespace velbrin::kernel::avx2

@@ -285,7 +285,7 @@ TYPED_TEST(OpaqueFootprintSampler, Avx2GivesTheSse2SumsBitForBit) {
 
 // The copies' samples side by side, component by component (alpha, red,
 // green, blue), lane k for copy k.
-template <avx2::Components kComponents>
+template <class Pixel, avx2::Components kComponents>
 [[gnu::target("avx2")]] void SampleCopyLanesOnAvx2(const unsigned char* const (&topLeft)[3], std::int64_t rowbytes,
                                                    const double (&fx)[3], const double (&fy)[3],
                                                    double (&sums)[4][4]) {
@@ -294,32 +294,40 @@ template <avx2::Components kComponents>
     footprints.rowbytes = rowbytes;
     footprints.fx = _mm256_set_pd(fx[0], fx[2], fx[1], fx[0]);  // lane 3 repeats copy 0
     footprints.fy = _mm256_set_pd(fy[0], fy[2], fy[1], fy[0]);
-    const avx2::CopyLanes lanes = avx2::CopyLanesOf8<kComponents>(footprints);
+    const avx2::CopyLanes lanes = avx2::CopyLanesOf<Pixel, kComponents>(footprints);
     _mm256_storeu_pd(sums[0], lanes.alpha);
     _mm256_storeu_pd(sums[1], lanes.red);
     _mm256_storeu_pd(sums[2], lanes.green);
     _mm256_storeu_pd(sums[3], lanes.blue);
 }
 
-// The three copies' 8-bit samples side by side against one copy at a time:
-// opaque footprints (whose weights stand for the coverages but for ties),
-// translucent ones, and pixel centres for every copy or for some; with all
-// components worked out, or each copy's own.
-TEST(CopyLanesSampler, GivesEachCopyTheSse2SumsBitForBit) {
+template <class Pixel>
+class CopyLanesSampler : public testing::Test {};
+TYPED_TEST_SUITE(CopyLanesSampler, Depths);
+
+// The three copies' samples side by side against one copy at a time: opaque
+// footprints (whose weights stand for the coverages, at 8 bits but for
+// ties), translucent ones, pixel centres for every copy or for some, and
+// taps of weight 0 (over infinities and NaN in float); with all components
+// worked out, or each copy's own.
+TYPED_TEST(CopyLanesSampler, GivesEachCopyTheSse2SumsBitForBit) {
+    using Pixel = TypeParam;
     if (!IsSupported(PixelPath::kAvx2)) GTEST_SKIP() << "this processor has no AVX2";
     std::mt19937_64 random(0x1A7E5);
     const auto tieFraction = [&] {
         const double fraction = std::uniform_real_distribution<double>(0.0, 1.0)(random);
         return FromBits((std::bit_cast<std::uint64_t>(fraction) & ~std::uint64_t{0xFF}) | 0x80);
     };
-    Pixel8 pixels[2][6];  // copy k's footprint in columns 2k and 2k + 1
+    Pixel pixels[2][6];  // copy k's footprint in columns 2k and 2k + 1
     for (int trial = 0; trial < 30000; ++trial) {
         // Every pixel opaque, or about half of them (so that some copies are).
         const bool opaque = trial % 3 != 0;
         for (auto& row : pixels) {
-            for (Pixel8& pixel : row) {
-                pixel = RandomPixel<Pixel8>(random);
-                if (opaque || random() % 2 == 0) pixel.alpha = 255;
+            for (Pixel& pixel : row) {
+                pixel = RandomPixel<Pixel>(random);
+                if (opaque || random() % 2 == 0) {
+                    pixel.alpha = static_cast<decltype(pixel.alpha)>(PixelTraits<Pixel>::kFullScale);
+                }
             }
         }
         double fx[3], fy[3];
@@ -333,12 +341,12 @@ TEST(CopyLanesSampler, GivesEachCopyTheSse2SumsBitForBit) {
         const unsigned char* topLeft[3];
         for (int copy = 0; copy < 3; ++copy) topLeft[copy] = reinterpret_cast<const unsigned char*>(&pixels[0][2 * copy]);
         double lanes[4][4], ownLanes[4][4];
-        SampleCopyLanesOnAvx2<avx2::Components::kAll>(topLeft, sizeof(pixels[0]), fx, fy, lanes);
-        SampleCopyLanesOnAvx2<avx2::Components::kOwn>(topLeft, sizeof(pixels[0]), fx, fy, ownLanes);
+        SampleCopyLanesOnAvx2<Pixel, avx2::Components::kAll>(topLeft, sizeof(pixels[0]), fx, fy, lanes);
+        SampleCopyLanesOnAvx2<Pixel, avx2::Components::kOwn>(topLeft, sizeof(pixels[0]), fx, fy, ownLanes);
 
         for (int copy = 0; copy < 3; ++copy) {
-            const Footprint footprint{topLeft[copy], sizeof(Pixel8), sizeof(pixels[0]), _mm_set_pd(fy[copy], fx[copy])};
-            const SampleSums sums = SampleFootprint<Pixel8>(footprint);
+            const Footprint footprint{topLeft[copy], sizeof(Pixel), sizeof(pixels[0]), _mm_set_pd(fy[copy], fx[copy])};
+            const SampleSums sums = SampleFootprint<Pixel>(footprint);
             double expected[4];  // alpha, red, green, blue
             _mm_storeu_pd(&expected[0], sums.ar);
             _mm_storeu_pd(&expected[2], sums.gb);
