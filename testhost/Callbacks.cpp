@@ -229,9 +229,10 @@ PF_Err CheckoutOutput(PF_ProgPtr effect_ref, PF_EffectWorld** output)
     if (!call->output) {
         // The output buffer covers what the pre-render said it would produce.
         const PF_LRect& rect = call->session->resultRect;
-        call->output = &call->Keep(World(Extent(rect.left, rect.right), Extent(rect.top, rect.bottom),
-                                         call->renderLayer->PixelDepth(), call->frame->rowPadding,
-                                         call->frame->outputFill));
+        const int height = Extent(rect.top, rect.bottom);
+        call->output = &call->Keep(World(Extent(rect.left, rect.right), height, call->renderLayer->PixelDepth(),
+                                         call->frame->rowPadding, call->frame->outputFill,
+                                         WorkerCount(call->host.threads, height)));
     }
     *output = &call->output->Def();
     return Finish(call, record, PF_Err_NONE);

@@ -167,7 +167,8 @@ RenderResult Host::RenderLegacy(const Frame& frame)
     const RenderLayer source(frame);
     const World& layer = *source.layer;
     RenderResult result;
-    result.output = World(layer.Width(), layer.Height(), layer.PixelDepth(), frame.rowPadding, frame.outputFill);
+    result.output = World(layer.Width(), layer.Height(), layer.PixelDepth(), frame.rowPadding, frame.outputFill,
+                          WorkerCount(state_->threads, layer.Height()));
     result.resultRect = result.maxResultRect = {0, 0, layer.Width(), layer.Height()};
 
     Parameters params = frame.params;

@@ -35,6 +35,11 @@ struct Host::State {
     std::mutex progressMutex;  // one progress report at a time
 };
 
+// The threads that work on `rows` rows when `requested` are asked for (0:
+// one per processor): the host's iterate threads, which also fill a frame's
+// fresh output.
+int WorkerCount(int requested, int rows);
+
 // What the two commands of one two-phase render share: the layer checkouts
 // made during pre-render, by checkout id.
 struct SmartSession {

@@ -10,8 +10,6 @@
 
 namespace testhost {
 
-int WorkerCount(int requested, int rows);
-
 // Calls pixelFunc for every pixel of `area` (or of all of dst), rows handed
 // out one at a time to the workers. The first error a pixel function returns
 // stops the loop and is the result; the loop returns only when every worker

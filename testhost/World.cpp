@@ -5,6 +5,9 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace testhost {
 
@@ -39,11 +42,36 @@ double RoundClamped(double v, double top)
     return r >= 0.0 ? std::min(r, top) : 0.0;
 }
 
+// Sets every byte of [data, data + size) to `fill`, in up to `threads`
+// pieces at once. A small world is not worth a thread, and a thread that
+// cannot start leaves its piece to the caller.
+void FillBytes(std::uint8_t* data, std::size_t size, std::uint8_t fill, int threads)
+{
+    constexpr std::size_t kBytesPerThread = std::size_t{1} << 20;
+    const std::size_t most = static_cast<std::size_t>(std::max(1, threads));
+    const std::size_t pieces = std::clamp<std::size_t>(size / kBytesPerThread, 1, most);
+    const std::size_t piece = size / pieces;
+    std::vector<std::thread> helpers;
+    for (std::size_t i = 1; i < pieces; ++i) {
+        std::uint8_t* begin = data + i * piece;
+        const std::size_t length = i + 1 == pieces ? size - i * piece : piece;
+        try {
+            helpers.emplace_back([=] { std::memset(begin, fill, length); });
+        } catch (const std::system_error&) {
+            std::memset(begin, fill, length);
+        }
+    }
+    std::memset(data, fill, pieces == 1 ? size : piece);
+    for (std::thread& helper : helpers) {
+        helper.join();
+    }
+}
+
 }  // namespace
 
 World::World() { Bind(); }
 
-World::World(int width, int height, Depth depth, int rowPadding, std::uint8_t fill)
+World::World(int width, int height, Depth depth, int rowPadding, std::uint8_t fill, int fillThreads)
     : depth_(depth), rowPadding_(rowPadding)
 {
     if (width < 0 || height < 0 || rowPadding < 0) {
@@ -63,7 +91,8 @@ World::World(int width, int height, Depth depth, int rowPadding, std::uint8_t fi
     def_.pix_aspect_ratio = {1, 1};
     def_.rowbytes = static_cast<A_long>(rowBytes);
     // At least one byte, so that even an empty world has a data pointer.
-    storage_.assign(std::max<std::size_t>(1, rowBytes * static_cast<std::size_t>(height)), fill);
+    storage_.resize(std::max<std::size_t>(1, rowBytes * static_cast<std::size_t>(height)));
+    FillBytes(storage_.data(), storage_.size(), fill, fillThreads);
     Bind();
 }
 

@@ -12,6 +12,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace testhost {
@@ -30,10 +32,12 @@ public:
     World();
 
     // A world of width x height pixels, every byte (padding included) set to
-    // `fill`. `rowPadding` extra bytes follow each row; it must be a multiple
-    // of the component size so that every row stays aligned for its pixels.
-    // Throws std::invalid_argument for negative sizes or a misaligned padding.
-    World(int width, int height, Depth depth, int rowPadding = 0, std::uint8_t fill = 0);
+    // `fill`, by `fillThreads` threads at once (the host's render threads,
+    // for a frame's output). `rowPadding` extra bytes follow each row; it
+    // must be a multiple of the component size so that every row stays
+    // aligned for its pixels. Throws std::invalid_argument for negative sizes
+    // or a misaligned padding.
+    World(int width, int height, Depth depth, int rowPadding = 0, std::uint8_t fill = 0, int fillThreads = 1);
 
     World(const World& other);
     World& operator=(const World& other);
@@ -85,7 +89,23 @@ private:
     PF_EffectWorld def_{};
     Depth depth_ = Depth::k8;
     int rowPadding_ = 0;
-    std::vector<std::uint8_t> storage_;
+    // Left unset when allocated, so that the fill is the one pass over it.
+    template <class T>
+    struct UnsetAllocator : std::allocator<T> {
+        template <class U>
+        struct rebind {
+            using other = UnsetAllocator<U>;
+        };
+        template <class U>
+        void construct(U* p) noexcept {
+            ::new (static_cast<void*>(p)) U;
+        }
+        template <class U, class... Args>
+        void construct(U* p, Args&&... args) {
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+        }
+    };
+    std::vector<std::uint8_t, UnsetAllocator<std::uint8_t>> storage_;
 };
 
 }  // namespace testhost

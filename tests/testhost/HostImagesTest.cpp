@@ -8,10 +8,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <tuple>
 
 namespace e2e {
 namespace {
@@ -101,6 +105,20 @@ TEST(World, KeepsItsRecordOnItsOwnStorageAndItsPaddingApart)
     EXPECT_EQ(c.PaddingBytes(), std::vector<std::uint8_t>(16, 0x5A));
     EXPECT_THROW(c.At<PF_Pixel>(0, 0), std::logic_error);
     EXPECT_THROW(World(3, 2, Depth::k16, 3), std::invalid_argument);
+}
+
+// Filled by several threads, each byte is set once: worlds too small to be
+// shared out, and large ones whose size the threads do not divide.
+TEST(World, FillsEveryByteWhateverTheThreadsThatFillIt)
+{
+    for (const auto& [width, height, padding, threads] :
+         {std::tuple{3, 2, 8, 4}, std::tuple{1021, 331, 16, 2}, std::tuple{1021, 331, 16, 3}, std::tuple{997, 263, 0, 8}}) {
+        const World world(width, height, Depth::k32, padding, 0xA7, threads);
+        const auto* bytes = world.Row(0);
+        const std::size_t size = static_cast<std::size_t>(world.RowBytes()) * static_cast<std::size_t>(height);
+        EXPECT_EQ(std::count(bytes, bytes + size, std::uint8_t{0xA7}), static_cast<std::ptrdiff_t>(size))
+            << width << " x " << height << " on " << threads << " threads";
+    }
 }
 
 TEST(Compare, CountsDifferingPixelsAndTheLargestDifferenceInUnits)
