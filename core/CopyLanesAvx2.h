@@ -258,15 +258,10 @@ template <class Pixel>
 template <class Pixel>
 [[gnu::target("avx2"), gnu::always_inline]] inline CopyLanes CentreCopyLanesWide(const CopyFootprints& footprints) {
     const TapLanes tap = ReadTapLanes<Pixel>(footprints.topLeft, 0);
-    if constexpr (std::is_same_v<Pixel, Pixel16>) {
-        const __m256d t = _mm256_mul_pd(tap.alpha, _mm256_set1_pd(0x1p-15));
-        return {t, _mm256_mul_pd(tap.red, t), _mm256_mul_pd(tap.green, t), _mm256_mul_pd(tap.blue, t)};
-    } else {
-        const __m256d zero = _mm256_setzero_pd();
-        const __m256d t = tap.alpha;
-        return {_mm256_add_pd(zero, t), _mm256_add_pd(zero, _mm256_mul_pd(tap.red, t)),
-                _mm256_add_pd(zero, _mm256_mul_pd(tap.green, t)), _mm256_add_pd(zero, _mm256_mul_pd(tap.blue, t))};
-    }
+    const __m256d t =
+        std::is_same_v<Pixel, Pixel16> ? _mm256_mul_pd(tap.alpha, _mm256_set1_pd(0x1p-15)) : tap.alpha;
+    return {FirstSum<Pixel>(t), FirstSum<Pixel>(_mm256_mul_pd(tap.red, t)),
+            FirstSum<Pixel>(_mm256_mul_pd(tap.green, t)), FirstSum<Pixel>(_mm256_mul_pd(tap.blue, t))};
 }
 
 // The copies' samples of interior footprints at any depth.
