@@ -185,7 +185,10 @@ void FuzzDepth(FuzzedDataProvider& in) {
         REQUIRE(CompositePixelOn<Pixel>(PixelPath::kSse2, &context, x, y, onSse2.PoisonedInput(), onSse2.Output()) ==
                 0);
         CheckStored(*shared.Output());
-        REQUIRE(std::memcmp(shared.Output(), own.Output(), sizeof(Pixel)) == 0);
+        // Reusing a sample changes no bit. The two contexts may take different
+        // paths (the copies side by side only where none reuses a sample), so
+        // a NaN's payload may differ, as between SSE2 and AVX2.
+        REQUIRE(SameOutput(*shared.Output(), *own.Output()));
         // CompositePixel takes the widest path the processor has; SSE2 gives the same bits.
         REQUIRE(SameOutput(*shared.Output(), *onSse2.Output()));
     }
