@@ -308,8 +308,8 @@ TYPED_TEST_SUITE(CopyLanesSampler, Depths);
 // The three copies' samples side by side against one copy at a time: opaque
 // footprints (whose weights stand for the coverages, at 8 bits but for
 // ties), translucent ones, pixel centres for every copy or for some, and
-// taps of weight 0 (over infinities and NaN in float); with all components
-// worked out, or each copy's own.
+// taps of weight 0 (over infinities in float, which times 0 are NaN); with
+// all components worked out, or each copy's own.
 TYPED_TEST(CopyLanesSampler, GivesEachCopyTheSse2SumsBitForBit) {
     using Pixel = TypeParam;
     if (!IsSupported(PixelPath::kAvx2)) GTEST_SKIP() << "this processor has no AVX2";
