@@ -69,16 +69,4 @@ std::vector<std::string_view> SplitList(std::string_view text)
     }
 }
 
-std::string FormatNumber(double value)
-{
-    char text[64];
-    for (int precision = 6; precision <= 17; ++precision) {
-        std::snprintf(text, sizeof text, "%.*g", precision, value);
-        if (std::strtod(text, nullptr) == value) {
-            break;
-        }
-    }
-    return text;
-}
-
 }  // namespace velbrin::cli

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "effect/UserValues.h"
+
 namespace velbrin::cli {
 
 // A malformed or out-of-range command line (exit status 2; other errors give 1).
@@ -25,6 +27,6 @@ std::optional<std::int32_t> ParseInt32(std::string_view text);
 std::vector<std::string_view> SplitList(std::string_view text);
 
 // A double as a user would write it: shortest text that reads back exactly.
-std::string FormatNumber(double value);
+using velbrin::FormatNumber;
 
 }  // namespace velbrin::cli

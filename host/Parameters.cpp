@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/RenderContext.h"
+#include "effect/ParameterTable.h"
 
 namespace {
 
@@ -80,24 +81,19 @@ PF_Err AddPointParameter(PF_InData* in_data, const char* name, A_long defaultPer
     return Add(in_data, def);
 }
 
-struct SliderRange {
-    PF_FpShort validMin, validMax;
-    PF_FpShort sliderMin, sliderMax;
-};
-
-// A slider shown with one decimal; `displayFlags` picks a plain number or a percentage.
-PF_Err AddFloatSliderParameter(PF_InData* in_data, const char* name, SliderRange range, PF_FpShort dephault,
-                               A_short displayFlags, A_long id)
+// A slider as the shared table describes it: ranges, default, decimals, and
+// whether the host shows it as a percentage.
+PF_Err AddFloatSliderParameter(PF_InData* in_data, const velbrin::SliderSpec& spec, A_long id)
 {
-    PF_ParamDef def = ClearedRecord(PF_Param_FLOAT_SLIDER, id, name);
-    def.u.fs_d.valid_min = range.validMin;
-    def.u.fs_d.valid_max = range.validMax;
-    def.u.fs_d.slider_min = range.sliderMin;
-    def.u.fs_d.slider_max = range.sliderMax;
-    def.u.fs_d.dephault = dephault;
-    def.u.fs_d.value = dephault;
-    def.u.fs_d.precision = 1;
-    def.u.fs_d.display_flags = displayFlags;
+    PF_ParamDef def = ClearedRecord(PF_Param_FLOAT_SLIDER, id, spec.label);
+    def.u.fs_d.valid_min = static_cast<PF_FpShort>(spec.validMin);
+    def.u.fs_d.valid_max = static_cast<PF_FpShort>(spec.validMax);
+    def.u.fs_d.slider_min = static_cast<PF_FpShort>(spec.sliderMin);
+    def.u.fs_d.slider_max = static_cast<PF_FpShort>(spec.sliderMax);
+    def.u.fs_d.dephault = static_cast<PF_FpShort>(spec.defaultValue);
+    def.u.fs_d.value = def.u.fs_d.dephault;
+    def.u.fs_d.precision = static_cast<A_short>(spec.decimals);
+    def.u.fs_d.display_flags = spec.percent ? PF_ValueDisplayFlag_PERCENT : 0;
     return Add(in_data, def);
 }
 
@@ -113,12 +109,6 @@ PF_Err AddPopupParameter(PF_InData* in_data, const char* name, A_short numChoice
     return Add(in_data, def);
 }
 
-constexpr SliderRange kDistanceRange{-30000.0f, 30000.0f, 0.0f, 500.0f};
-constexpr SliderRange kScaleRange{10.0f, 1000.0f, 50.0f, 200.0f};
-constexpr SliderRange kWeightRange{-1000.0f, 1000.0f, -200.0f, 200.0f};
-constexpr A_short kPlainNumber = 0;
-constexpr A_short kPercent = PF_ValueDisplayFlag_PERCENT;
-
 }  // namespace
 
 PF_Err AddAngleParameter(PF_InData* in_data, const char* name, A_long defaultDegrees, A_long id)
@@ -130,35 +120,44 @@ PF_Err AddAngleParameter(PF_InData* in_data, const char* name, A_long defaultDeg
     return Add(in_data, def);
 }
 
+namespace {
+
+PF_Err AddAngleParameter(PF_InData* in_data, const velbrin::AngleSpec& spec, A_long id)
+{
+    return AddAngleParameter(in_data, spec.label, static_cast<A_long>(spec.defaultDegrees), id);
+}
+
+}  // namespace
+
 PF_Err SetupParameters(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* /*params*/[], PF_LayerDef* /*output*/)
 {
     // Group records only shape the user interface, so a host that refuses one
     // still gets every value parameter; the first group failure stops the
     // later group adds and is reported once the value parameters are in.
-    PF_Err groupResult = AddGroupStart(in_data, "Transform", kIdTransformStart);
+    using namespace velbrin;
+    PF_Err groupResult = AddGroupStart(in_data, kTransformGroupLabel, kIdTransformStart);
 
-    if (PF_Err err = AddPointParameter(in_data, "Anchor", 50, kIdAnchor)) return err;
-    if (PF_Err err = AddFloatSliderParameter(in_data, "Distance", kDistanceRange, 100.0f, kPlainNumber, kIdDistance))
-        return err;
-    if (PF_Err err = AddAngleParameter(in_data, "Direction", 90, kIdDirection)) return err;
-    if (PF_Err err = AddFloatSliderParameter(in_data, "Scale", kScaleRange, 100.0f, kPercent, kIdScale)) return err;
-    if (PF_Err err = AddAngleParameter(in_data, "Rotation", 0, kIdRotation)) return err;
+    constexpr A_long kAnchorPercent = static_cast<A_long>(kAnchorDefaultFraction * 100.0);
+    if (PF_Err err = AddPointParameter(in_data, kAnchorLabel, kAnchorPercent, kIdAnchor)) return err;
+    if (PF_Err err = AddFloatSliderParameter(in_data, kDistanceSpec, kIdDistance)) return err;
+    if (PF_Err err = AddAngleParameter(in_data, kDirectionSpec, kIdDirection)) return err;
+    if (PF_Err err = AddFloatSliderParameter(in_data, kScaleSpec, kIdScale)) return err;
+    if (PF_Err err = AddAngleParameter(in_data, kRotationSpec, kIdRotation)) return err;
     if (groupResult == PF_Err_NONE) groupResult = AddGroupEnd(in_data, kIdTransformEnd);
 
-    if (groupResult == PF_Err_NONE) groupResult = AddGroupStart(in_data, "Weight", kIdWeightStart);
-    if (PF_Err err = AddFloatSliderParameter(in_data, "Weight Red", kWeightRange, 100.0f, kPercent, kIdWeightRed))
-        return err;
-    if (PF_Err err = AddFloatSliderParameter(in_data, "Weight Green", kWeightRange, 0.0f, kPercent, kIdWeightGreen))
-        return err;
-    if (PF_Err err = AddFloatSliderParameter(in_data, "Weight Blue", kWeightRange, -100.0f, kPercent, kIdWeightBlue))
-        return err;
+    if (groupResult == PF_Err_NONE) groupResult = AddGroupStart(in_data, kWeightGroupLabel, kIdWeightStart);
+    if (PF_Err err = AddFloatSliderParameter(in_data, kWeightRedSpec, kIdWeightRed)) return err;
+    if (PF_Err err = AddFloatSliderParameter(in_data, kWeightGreenSpec, kIdWeightGreen)) return err;
+    if (PF_Err err = AddFloatSliderParameter(in_data, kWeightBlueSpec, kIdWeightBlue)) return err;
     if (groupResult == PF_Err_NONE) groupResult = AddGroupEnd(in_data, kIdWeightEnd);
 
-    if (PF_Err err = AddAngleParameter(in_data, "Hue Shift", 0, kIdHueShift)) return err;
-    if (PF_Err err = AddPopupParameter(in_data, "Blend Method", 2, velbrin::kBlendAdd, kBlendMethodChoices,
-                                       kIdBlendMethod))
+    if (PF_Err err = AddAngleParameter(in_data, kHueShiftSpec, kIdHueShift)) return err;
+    if (PF_Err err = AddPopupParameter(in_data, kBlendMethodLabel, static_cast<A_short>(kBlendMethodEntries.size()),
+                                       kBlendMethodDefault,
+                                       kBlendMethodChoices, kIdBlendMethod))
         return err;
-    if (PF_Err err = AddPopupParameter(in_data, "Tiling", 4, velbrin::kTilingMirror, kTilingChoices, kIdTiling))
+    if (PF_Err err = AddPopupParameter(in_data, kTilingLabel, static_cast<A_short>(kTilingEntries.size()), kTilingDefault,
+                                       kTilingChoices, kIdTiling))
         return err;
 
     out_data->num_params = kParamCount;
