@@ -43,8 +43,7 @@ RawParameters ToRawParameters(const RenderOptions& options, LayerSize fullResolu
     values.blend = options.blend;
     values.tiling = options.tiling;
     try {
-        return velbrin::ToRawParameters(values, fullResolution, {options.downsample.num, options.downsample.den},
-                                        kOptionNames, DeclaredRanges(ranges));
+        return velbrin::ToRawParameters(values, fullResolution, options.downsample, kOptionNames, DeclaredRanges(ranges));
     } catch (const ValueError& error) {
         throw UsageError(error.what());
     }

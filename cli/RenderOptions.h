@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/RenderContext.h"
+#include "effect/UserValues.h"
 #include "testhost/Host.h"
 
 namespace CLI {
@@ -22,10 +23,7 @@ using testhost::Protocol;
 
 // A downsample ratio as the command line accepts it: 1 <= num <= den, since the
 // host renders at full resolution or below.
-struct Downsample {
-    std::int32_t num = 1;
-    std::int32_t den = 1;
-};
+using Downsample = RenderRatio;
 
 struct RenderOptions {
     std::string input;
