@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -40,14 +41,16 @@ void RenderRgbaFrame(const RawParameters& raw, const RgbaPixel<Component>* in, R
         throw std::length_error("frame rows too long for the core");
     }
 
-    std::vector<CorePixel> layer(PixelIndex(0, height, width));
+    // Left uninitialised: every pixel is written below, and zeroing a whole
+    // frame first would cost a pass on one thread.
+    const std::unique_ptr<CorePixel[]> layer(new CorePixel[PixelIndex(0, height, width)]);
     ForEachBand(height, threads, [&](RowBand band) {
         for (std::int32_t y = band.first; y < band.last; ++y) {
-            ToCoreRow(in + PixelIndex(0, y, width), layer.data() + PixelIndex(0, y, width), width);
+            ToCoreRow(in + PixelIndex(0, y, width), layer.get() + PixelIndex(0, y, width), width);
         }
     });
 
-    const SourceImage source{layer.data(), width * static_cast<std::int32_t>(sizeof(CorePixel)), width, height};
+    const SourceImage source{layer.get(), width * static_cast<std::int32_t>(sizeof(CorePixel)), width, height};
     RenderContext context{};
     BuildRenderContext(raw, {1, 1}, {1, 1}, &source, {0, 0, width, height}, width, height, context);
     context.outputOriginX = 0;

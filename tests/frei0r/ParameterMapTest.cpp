@@ -54,6 +54,9 @@ TEST(Frei0rParameterMap, SendsEachValueAlongItsLineAndClampsAtTheValidRange)
         {kAnchorX, 0.25, FixedDegrees(160.0)},                        {kAnchorX, -1.0, FixedDegrees(-640.0)},
         {kAnchorX, 1e9, kFixedMax},   {kAnchorY, 0.75, FixedDegrees(360.0)},
         {kAnchorY, 1.5, FixedDegrees(720.0)},
+        // Finite values whose products overflow to infinity clamp all the same.
+        {kDistance, 1e308, 30000.0},  {kWeightBlue, -1e308, -1000.0}, {kHueShift, 1e308, kFixedMax},
+        {kAnchorY, -1e308, kFixedMin},
     };
     for (const Case& c : cases) {
         const RawParameters raw = RawFor(c.index, c.v);

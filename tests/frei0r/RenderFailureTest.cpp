@@ -34,12 +34,29 @@ void* operator new(std::size_t size)
     throw std::bad_alloc();
 }
 
+// The array forms go through it too, also where a sanitizer runtime brings
+// array forms of its own.
+void* operator new[](std::size_t size)
+{
+    return ::operator new(size);
+}
+
 void operator delete(void* memory) noexcept
 {
     std::free(memory);
 }
 
 void operator delete(void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete[](void* memory) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete[](void* memory, std::size_t) noexcept
 {
     std::free(memory);
 }
