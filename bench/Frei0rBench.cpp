@@ -10,6 +10,7 @@ extern "C" {
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -30,6 +31,8 @@ constexpr std::int32_t kWidth = kPixelBenchWidth;
 constexpr std::int32_t kHeight = kPixelBenchHeight;
 constexpr const char* kFrei0rMsCounter = "frei0r_ms";
 constexpr const char* kHostMsCounter = "host_ms";
+constexpr const char* kFrei0rCpuMsCounter = "frei0r_cpu_ms";
+constexpr const char* kHostCpuMsCounter = "host_cpu_ms";
 
 // The plug-in as FFmpeg meets it: loaded once, its entry points by name.
 struct Plugin {
@@ -126,12 +129,26 @@ private:
     std::vector<std::uint32_t> out_;
 };
 
-template <class Render>
-double SecondsOf(Render&& render)
+// Wall-clock and CPU seconds (all the process's threads) of one frame.
+struct FrameTimes {
+    std::vector<double> wall, cpu;
+};
+
+double ProcessCpuSeconds()
 {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+template <class Render>
+void Time(FrameTimes& times, Render&& render)
+{
+    const double cpuStart = ProcessCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     render();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    times.wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    times.cpu.push_back(ProcessCpuSeconds() - cpuStart);
 }
 
 double Median(std::vector<double> values)
@@ -141,25 +158,29 @@ double Median(std::vector<double> values)
 }
 
 // A frame of each in turn, who goes first swapping every time, each timed on
-// its own: other guests on the machine then slow both alike.
+// its own: other guests on the machine then slow both alike. The CPU time of
+// all threads shows the work itself where the machine is so busy that the
+// wall clock mostly measures waiting for a core.
 void Paired(benchmark::State& state, BenchCase benchCase)
 {
     Frei0rRenderer frei0r(benchCase);
     WholeFrameRenderer host(HostLayer(), benchCase, 2);
-    std::vector<double> frei0rSeconds, hostSeconds;
+    FrameTimes frei0rTimes, hostTimes;
     bool frei0rFirst = true;
     for (auto _ : state) {
-        if (frei0rFirst) frei0rSeconds.push_back(SecondsOf([&] { frei0r.Render(); }));
-        hostSeconds.push_back(SecondsOf([&] { host.Render(); }));
-        if (!frei0rFirst) frei0rSeconds.push_back(SecondsOf([&] { frei0r.Render(); }));
+        if (frei0rFirst) Time(frei0rTimes, [&] { frei0r.Render(); });
+        Time(hostTimes, [&] { host.Render(); });
+        if (!frei0rFirst) Time(frei0rTimes, [&] { frei0r.Render(); });
         frei0rFirst = !frei0rFirst;
     }
     if (host.Error() != nullptr) {
         state.SkipWithError(host.Error());
         return;
     }
-    state.counters[kFrei0rMsCounter] = Median(frei0rSeconds) * 1e3;
-    state.counters[kHostMsCounter] = Median(hostSeconds) * 1e3;
+    state.counters[kFrei0rMsCounter] = Median(frei0rTimes.wall) * 1e3;
+    state.counters[kHostMsCounter] = Median(hostTimes.wall) * 1e3;
+    state.counters[kFrei0rCpuMsCounter] = Median(frei0rTimes.cpu) * 1e3;
+    state.counters[kHostCpuMsCounter] = Median(hostTimes.cpu) * 1e3;
 }
 
 std::string Name(BenchCase benchCase)
@@ -182,22 +203,25 @@ void RegisterFrei0rBenchmarks()
 void PrintFrei0rSummary(const std::map<std::string, benchmark::UserCounters>& counters, std::ostream& out)
 {
     out << "\nfrei0r 1920x1080, 8 bits: f0r_update on all cores against the other host on 2 threads\n"
-        << "case     frei0r ms  host 2T ms  frei0r/host\n";
+        << "case     frei0r ms  host 2T ms  frei0r/host  frei0r CPU ms  host CPU ms  CPU frei0r/host\n";
     std::string ratios;
     for (BenchCase benchCase : kAllCases) {
         const auto found = counters.find(Name(benchCase));
         if (found == counters.end()) continue;
-        const auto frei0r = found->second.find(kFrei0rMsCounter);
-        const auto host = found->second.find(kHostMsCounter);
-        if (frei0r == found->second.end() || host == found->second.end() || host->second <= 0.0) continue;
-        const double frei0rMs = frei0r->second, hostMs = host->second;
-        const double ratio = frei0rMs / hostMs;
-        char line[160];
-        std::snprintf(line, sizeof line, "%-8s %10.2f %11.2f %12.3f\n", std::string(CaseName(benchCase)).c_str(),
-                      frei0rMs, hostMs, ratio);
+        const auto figure = [&](const char* name) {
+            const auto counter = found->second.find(name);
+            return counter == found->second.end() ? 0.0 : counter->second.value;
+        };
+        const double frei0rMs = figure(kFrei0rMsCounter), hostMs = figure(kHostMsCounter);
+        const double frei0rCpuMs = figure(kFrei0rCpuMsCounter), hostCpuMs = figure(kHostCpuMsCounter);
+        if (hostMs <= 0.0 || hostCpuMs <= 0.0) continue;
+        const std::string name(CaseName(benchCase));
+        char line[200];
+        std::snprintf(line, sizeof line, "%-8s %10.2f %11.2f %12.3f %14.2f %12.2f %16.3f\n", name.c_str(), frei0rMs,
+                      hostMs, frei0rMs / hostMs, frei0rCpuMs, hostCpuMs, frei0rCpuMs / hostCpuMs);
         out << line;
-        std::snprintf(line, sizeof line, "frei0r-ratio %s %.3f %.3f %.3f\n", std::string(CaseName(benchCase)).c_str(),
-                      frei0rMs, hostMs, ratio);
+        std::snprintf(line, sizeof line, "frei0r-ratio %s %.3f %.3f %.3f\n", name.c_str(), frei0rMs, hostMs,
+                      frei0rMs / hostMs);
         ratios += line;
     }
     out << '\n' << ratios;

@@ -14,7 +14,7 @@ namespace velbrin::bench {
 void RegisterFrei0rBenchmarks();
 
 // One row per case: both figures in milliseconds per frame (medians) and
-// their ratio; then `frei0r-ratio CASE FREI0R_MS HOST_MS RATIO`. `counters`
+// their ratio, in wall-clock and in CPU time; then `frei0r-ratio CASE FREI0R_MS HOST_MS RATIO`. `counters`
 // holds the median counters of the benchmarks by name.
 void PrintFrei0rSummary(const std::map<std::string, benchmark::UserCounters>& counters, std::ostream& out);
 
