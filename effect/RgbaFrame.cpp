@@ -65,9 +65,9 @@ void RenderRgbaFrame(const RawParameters& raw, const RgbaPixel<Component>* in, R
     });
 }
 
+// The 8-bit frame is the one a host hands over so far; another component
+// type is one more line here, and a test of it.
 template void RenderRgbaFrame<std::uint8_t>(const RawParameters&, const RgbaPixel<std::uint8_t>*,
                                             RgbaPixel<std::uint8_t>*, std::int32_t, std::int32_t, int);
-template void RenderRgbaFrame<float>(const RawParameters&, const RgbaPixel<float>*, RgbaPixel<float>*,
-                                     std::int32_t, std::int32_t, int);
 
 }  // namespace velbrin
