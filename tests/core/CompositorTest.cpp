@@ -265,13 +265,7 @@ TYPED_TEST(CompositePixelTest, SharedSampleEqualsSamplingTheSameMap) {
             image.Set(x, y, Pixel{component(), component(), component(), component()});
         }
     }
-    RawParameters params = NeutralParameters();
-    params.anchorX = ToFixed(17.5);
-    params.anchorY = ToFixed(12.25);
-    params.distance = 6.3;
-    params.direction = ToFixed(33);
-    params.scale = 137.0;
-    params.rotation = ToFixed(21);
+    RawParameters params = test::TransformedParameters(17.5, 12.25, 6.3, 33.0, 137.0, 21.0);
     params.weightRed = params.weightGreen = params.weightBlue = 80.0;
     params.hueShift = ToFixed(47);
     params.tiling = kTilingMirror;
