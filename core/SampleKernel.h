@@ -136,17 +136,23 @@ template <class Pixel>
 inline constexpr bool kFullScaleIsPowerOfTwo = std::has_single_bit(static_cast<unsigned>(PixelTraits<Pixel>::kFullScale));
 
 template <class Pixel>
-inline double PerFullScale(double x) {
+[[gnu::always_inline]] inline double PerFullScale(double x) {
     constexpr double kScale = PixelTraits<Pixel>::kFullScale;
-    if constexpr (kFullScaleIsPowerOfTwo<Pixel>) return x * (1.0 / kScale);
-    return x / kScale;
+    if constexpr (kFullScaleIsPowerOfTwo<Pixel>) {
+        return x * (1.0 / kScale);
+    } else {
+        return x / kScale;
+    }
 }
 
 template <class Pixel>
-inline __m128d PerFullScale(__m128d x) {
+[[gnu::always_inline]] inline __m128d PerFullScale(__m128d x) {
     constexpr double kScale = PixelTraits<Pixel>::kFullScale;
-    if constexpr (kFullScaleIsPowerOfTwo<Pixel>) return _mm_mul_pd(x, _mm_set1_pd(1.0 / kScale));
-    return _mm_div_pd(x, _mm_set1_pd(kScale));
+    if constexpr (kFullScaleIsPowerOfTwo<Pixel>) {
+        return _mm_mul_pd(x, _mm_set1_pd(1.0 / kScale));
+    } else {
+        return _mm_div_pd(x, _mm_set1_pd(kScale));
+    }
 }
 
 // v / 65535.0 for a 16-bit v, without a division: 1/65535 in binary is
@@ -164,7 +170,7 @@ inline constexpr double kRepeatedWordTo65535ths = 0x1.000000000001p-48;
 
 // Raw 16-bit components normalised by the depth's full scale.
 template <class Pixel>
-inline __m128d NormalisedWords(__m128d v) {
+[[gnu::always_inline]] inline __m128d NormalisedWords(__m128d v) {
     if constexpr (kFullScaleIsPowerOfTwo<Pixel>) {
         return PerFullScale<Pixel>(v);
     } else {
@@ -190,7 +196,7 @@ struct TapReader<Pixel> {
     static bool IsOpaque(const unsigned char* p) {
         std::uint16_t alpha;
         std::memcpy(&alpha, p, sizeof alpha);
-        return alpha == PixelTraits<Pixel>::kFullScale;
+        return alpha == static_cast<std::uint16_t>(PixelTraits<Pixel>::kFullScale);
     }
     static __m128d CoveragePair(__m128d alphas, __m128d w) { return PerFullScale<Pixel>(_mm_mul_pd(alphas, w)); }
 };

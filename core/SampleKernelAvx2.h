@@ -69,14 +69,20 @@ template <class Pixel>
 template <class Pixel>
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256d PerFullScale(__m256d x) {
     constexpr double kScale = PixelTraits<Pixel>::kFullScale;
-    if constexpr (kFullScaleIsPowerOfTwo<Pixel>) return _mm256_mul_pd(x, _mm256_set1_pd(1.0 / kScale));
-    return _mm256_div_pd(x, _mm256_set1_pd(kScale));
+    if constexpr (kFullScaleIsPowerOfTwo<Pixel>) {
+        return _mm256_mul_pd(x, _mm256_set1_pd(1.0 / kScale));
+    } else {
+        return _mm256_div_pd(x, _mm256_set1_pd(kScale));
+    }
 }
 
 template <class Pixel>
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256d NormalisedWords(__m256d v) {
-    if constexpr (kFullScaleIsPowerOfTwo<Pixel>) return PerFullScale<Pixel>(v);
-    return _mm256_mul_pd(_mm256_mul_pd(v, _mm256_set1_pd(kWordRepeated)), _mm256_set1_pd(kRepeatedWordTo65535ths));
+    if constexpr (kFullScaleIsPowerOfTwo<Pixel>) {
+        return PerFullScale<Pixel>(v);
+    } else {
+        return _mm256_mul_pd(_mm256_mul_pd(v, _mm256_set1_pd(kWordRepeated)), _mm256_set1_pd(kRepeatedWordTo65535ths));
+    }
 }
 
 // (A w) / s for four taps of a 16-bit depth. Where all four are opaque
