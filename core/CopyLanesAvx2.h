@@ -266,14 +266,14 @@ template <class Pixel>
 }
 
 // The copies' samples on pixel centres at 16 bits and in float, as
-// WholeTapSample gives them: t = A / the full scale at 16 bits (1 where the
-// pixel is opaque, whose products are then its colour itself), t = A in
-// float, where the sums start at 0 + the products.
+// WholeTapSample gives them: t = A / the full scale at 16 bits, the alpha
+// normalised (1 where the pixel is opaque, whose products are then its colour
+// itself), t = A in float, where the sums start at 0 + the products.
 template <class Pixel>
 [[gnu::target("avx2"), gnu::always_inline]] inline CopyLanes CentreCopyLanesWide(const CopyFootprints& footprints) {
     const TapLanes tap = ReadTapLanes<Pixel>(footprints.topLeft, 0);
     __m256d t = tap.alpha;
-    if constexpr (kHasWordComponents<Pixel>) t = PerFullScale<Pixel>(tap.alpha);
+    if constexpr (kHasWordComponents<Pixel>) t = NormalisedWords<Pixel>(tap.alpha);
     return {FirstSum<Pixel>(t), FirstSum<Pixel>(_mm256_mul_pd(tap.red, t)),
             FirstSum<Pixel>(_mm256_mul_pd(tap.green, t)), FirstSum<Pixel>(_mm256_mul_pd(tap.blue, t))};
 }

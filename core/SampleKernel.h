@@ -179,7 +179,18 @@ template <class Pixel>
     }
 }
 
-// 16-bit pixels of either full scale: coverage (A w) / full scale.
+template <class Pixel>
+[[gnu::always_inline]] inline double NormalisedWord(double v) {
+    if constexpr (kFullScaleIsPowerOfTwo<Pixel>) {
+        return PerFullScale<Pixel>(v);
+    } else {
+        return (v * kWordRepeated) * kRepeatedWordTo65535ths;
+    }
+}
+
+// 16-bit pixels of either full scale: coverage (A w) / full scale; at a
+// pixel centre (A 1) / full scale = A / full scale, the alpha normalised as
+// any component is, without the division at 65535.
 template <class Pixel>
     requires kHasWordComponents<Pixel>
 struct TapReader<Pixel> {
@@ -192,7 +203,7 @@ struct TapReader<Pixel> {
                 NormalisedWords<Pixel>(greenBlue)};
     }
     static double Coverage(double alpha, double w) { return PerFullScale<Pixel>(alpha * w); }
-    static double WholeCoverage(const unsigned char*, double alpha) { return PerFullScale<Pixel>(alpha); }
+    static double WholeCoverage(const unsigned char*, double alpha) { return NormalisedWord<Pixel>(alpha); }
     static bool IsOpaque(const unsigned char* p) {
         std::uint16_t alpha;
         std::memcpy(&alpha, p, sizeof alpha);
