@@ -219,7 +219,9 @@ template <class Pixel>
             // (A w) 2^-15 scales by powers of two, so an opaque tap's coverage
             // is its weight either way; working it out measured faster than
             // testing for opaque footprints (the per-copy sampler's shortcut).
-            for (int tap = 0; tap < 4; ++tap) t[tap] = PerFullScale<Pixel>(_mm256_mul_pd(taps[tap].alpha, weights[tap]));
+            for (int tap = 0; tap < 4; ++tap) {
+                t[tap] = PerFullScale<Pixel>(_mm256_mul_pd(taps[tap].alpha, weights[tap]));
+            }
         } else {
             // (A w) / 65535 is a division per tap: where every copy's taps
             // are opaque the weights stand for it, but for rounding ties
