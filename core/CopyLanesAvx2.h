@@ -219,7 +219,9 @@ template <class Pixel>
             // (A w) 2^-15 scales by powers of two, so an opaque tap's coverage
             // is its weight either way; working it out measured faster than
             // testing for opaque footprints (the per-copy sampler's shortcut).
-            for (int tap = 0; tap < 4; ++tap) t[tap] = PerFullScale<Pixel>(_mm256_mul_pd(taps[tap].alpha, weights[tap]));
+            for (int tap = 0; tap < 4; ++tap) {
+                t[tap] = PerFullScale<Pixel>(_mm256_mul_pd(taps[tap].alpha, weights[tap]));
+            }
         } else {
             // (A w) / 65535 is a division per tap: where every copy's taps
             // are opaque the weights stand for it, but for rounding ties
@@ -266,14 +268,14 @@ template <class Pixel>
 }
 
 // The copies' samples on pixel centres at 16 bits and in float, as
-// WholeTapSample gives them: t = A / the full scale at 16 bits (1 where the
-// pixel is opaque, whose products are then its colour itself), t = A in
-// float, where the sums start at 0 + the products.
+// WholeTapSample gives them: t = A / the full scale at 16 bits, the alpha
+// normalised (1 where the pixel is opaque, whose products are then its colour
+// itself), t = A in float, where the sums start at 0 + the products.
 template <class Pixel>
 [[gnu::target("avx2"), gnu::always_inline]] inline CopyLanes CentreCopyLanesWide(const CopyFootprints& footprints) {
     const TapLanes tap = ReadTapLanes<Pixel>(footprints.topLeft, 0);
     __m256d t = tap.alpha;
-    if constexpr (kHasWordComponents<Pixel>) t = PerFullScale<Pixel>(tap.alpha);
+    if constexpr (kHasWordComponents<Pixel>) t = NormalisedWords<Pixel>(tap.alpha);
     return {FirstSum<Pixel>(t), FirstSum<Pixel>(_mm256_mul_pd(tap.red, t)),
             FirstSum<Pixel>(_mm256_mul_pd(tap.green, t)), FirstSum<Pixel>(_mm256_mul_pd(tap.blue, t))};
 }

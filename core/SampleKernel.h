@@ -129,12 +129,13 @@ struct TapReader<Pixel8> {
     static __m128d CoveragePair(__m128d alphas, __m128d w) { return _mm_div_pd(_mm_mul_pd(alphas, w), _mm_set1_pd(255.0)); }
 };
 
-// x divided by a 16-bit depth's full scale. For 32768 that is the
-// multiplication by 2^-15, exactly and sooner; 65535 is no power of two and
-// takes the division.
+// Whether a depth's full scale is a power of two (32768), or one below (255, 65535).
 template <class Pixel>
-inline constexpr bool kFullScaleIsPowerOfTwo = std::has_single_bit(static_cast<unsigned>(PixelTraits<Pixel>::kFullScale));
+inline constexpr bool kFullScaleIsPowerOfTwo =
+    std::has_single_bit(static_cast<unsigned>(PixelTraits<Pixel>::kFullScale));
 
+// x divided by a 16-bit depth's full scale. For 32768 that is the
+// multiplication by 2^-15, exactly and sooner; 65535 takes the division.
 template <class Pixel>
 [[gnu::always_inline]] inline double PerFullScale(double x) {
     constexpr double kScale = PixelTraits<Pixel>::kFullScale;
@@ -179,7 +180,18 @@ template <class Pixel>
     }
 }
 
-// 16-bit pixels of either full scale: coverage (A w) / full scale.
+template <class Pixel>
+[[gnu::always_inline]] inline double NormalisedWord(double v) {
+    if constexpr (kFullScaleIsPowerOfTwo<Pixel>) {
+        return PerFullScale<Pixel>(v);
+    } else {
+        return (v * kWordRepeated) * kRepeatedWordTo65535ths;
+    }
+}
+
+// 16-bit pixels of either full scale: coverage (A w) / full scale; at a
+// pixel centre (A 1) / full scale = A / full scale, the alpha normalised as
+// any component is, without the division at 65535.
 template <class Pixel>
     requires kHasWordComponents<Pixel>
 struct TapReader<Pixel> {
@@ -192,7 +204,7 @@ struct TapReader<Pixel> {
                 NormalisedWords<Pixel>(greenBlue)};
     }
     static double Coverage(double alpha, double w) { return PerFullScale<Pixel>(alpha * w); }
-    static double WholeCoverage(const unsigned char*, double alpha) { return PerFullScale<Pixel>(alpha); }
+    static double WholeCoverage(const unsigned char*, double alpha) { return NormalisedWord<Pixel>(alpha); }
     static bool IsOpaque(const unsigned char* p) {
         std::uint16_t alpha;
         std::memcpy(&alpha, p, sizeof alpha);

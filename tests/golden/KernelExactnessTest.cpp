@@ -55,7 +55,8 @@ TEST(EightBitScale, ThreeBytesTimesTheConstantIsTheRunTimeDivision) {
     _mm256_storeu_pd(normalised, avx2::NormalisedWords<Pixel16Full>(_mm256_loadu_pd(raw)));
 }
 
-// Both pixel paths normalise 65535-scale components without dividing.
+// Both pixel paths normalise 65535-scale components (and a pixel centre's
+// coverage, the alpha) without dividing.
 TEST(SixteenBitFullScale, EveryComponentNormalisesAsTheRunTimeDivision) {
     const bool avx2 = IsSupported(PixelPath::kAvx2);
     volatile double divisor = 65535.0;
@@ -68,6 +69,7 @@ TEST(SixteenBitFullScale, EveryComponentNormalisesAsTheRunTimeDivision) {
         for (int lane = 0; lane < 4; ++lane) {
             const std::uint64_t expected = std::bit_cast<std::uint64_t>(raw[lane] / divisor);
             ASSERT_EQ(std::bit_cast<std::uint64_t>(sse2[lane]), expected) << v + lane;
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(NormalisedWord<Pixel16Full>(raw[lane])), expected) << v + lane;
             if (avx2) {
                 ASSERT_EQ(std::bit_cast<std::uint64_t>(wide[lane]), expected) << v + lane;
             }
