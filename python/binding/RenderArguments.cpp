@@ -15,7 +15,7 @@ using cli::UsageError;
 double Finite(const std::string& name, double value)
 {
     if (!std::isfinite(value)) {
-        throw UsageError(name + ": " + FormatNumber(value) + " is not a finite number");
+        throw UsageError(name + ": '" + FormatNumber(value) + "' is not a finite number");
     }
     return value;
 }
