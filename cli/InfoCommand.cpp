@@ -31,32 +31,6 @@ std::string Format(const char* format, auto... values)
     return text;
 }
 
-std::string FourCharacters(A_long code)
-{
-    std::string text;
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        const char c = static_cast<char>((static_cast<std::uint32_t>(code) >> shift) & 0xFF);
-        text += (c >= 0x20 && c < 0x7F) ? c : '?';
-    }
-    return text;
-}
-
-std::string FlagsText(A_long flags, const std::vector<std::pair<A_long, const char*>>& names)
-{
-    std::string text = Format("0x%08X", static_cast<unsigned>(flags));
-    A_long unnamed = flags;
-    for (const auto& [bit, name] : names) {
-        if (flags & bit) {
-            text += std::string(unnamed == flags ? ": " : ", ") + name;
-            unnamed &= ~bit;
-        }
-    }
-    if (unnamed != 0 && unnamed != flags) {
-        text += Format(", other bits 0x%08X", static_cast<unsigned>(unnamed));
-    }
-    return text;
-}
-
 // " (Name)" for the 1-based entry `number` of "A|B|C", or nothing.
 std::string PopupEntry(const std::string& entries, int number)
 {
@@ -128,6 +102,32 @@ Registration ReadRegistration(Effect& effect)
     const PF_Err error = effect.Module().PluginDataEntry()(&registration, &Register, nullptr, "velbrin", "1.0");
     registration.error = error;
     return registration;
+}
+
+std::string FourCharacters(A_long code)
+{
+    std::string text;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const char c = static_cast<char>((static_cast<std::uint32_t>(code) >> shift) & 0xFF);
+        text += (c >= 0x20 && c < 0x7F) ? c : '?';
+    }
+    return text;
+}
+
+std::string FlagsText(A_long flags, const std::vector<std::pair<A_long, const char*>>& names)
+{
+    std::string text = Format("0x%08X", static_cast<unsigned>(flags));
+    A_long unnamed = flags;
+    for (const auto& [bit, name] : names) {
+        if (flags & bit) {
+            text += std::string(unnamed == flags ? ": " : ", ") + name;
+            unnamed &= ~bit;
+        }
+    }
+    if (unnamed != 0 && unnamed != flags) {
+        text += Format(", other bits 0x%08X", static_cast<unsigned>(unnamed));
+    }
+    return text;
 }
 
 // The host's packing: build bits 0-8, stage 9-10, bug-fix 11-14, sub-version 15-18, version 19 up.

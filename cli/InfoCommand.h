@@ -20,6 +20,9 @@ struct Registration {
 };
 Registration ReadRegistration(Effect& effect);
 
+// A four-character code such as the kind 'eFKT', unprintable bytes as '?'.
+std::string FourCharacters(A_long code);
+
 // "1.0.0 release build 1 (0x00080601)" for a version word in the host's packing.
 std::string VersionText(A_u_long packed);
 

@@ -49,16 +49,16 @@ cli::Raster<Sample> Copy(const py::array& array)
         std::memcpy(raster.rgba.data(), data, raster.rgba.size() * sizeof(Sample));
         return raster;
     }
+    // Grey spreads to red = green = blue, as grey files do.
+    const py::ssize_t green = channels >= 3 ? channelStride : 0;
+    const py::ssize_t blue = channels >= 3 ? 2 * channelStride : 0;
     for (std::int32_t y = 0; y < height; ++y) {
         for (std::int32_t x = 0; x < width; ++x) {
             const py::ssize_t at = y * rowStride + x * pixelStride;
             Sample* out = raster.Pixel(x, y);
-            // Grey spreads to red = green = blue, as grey files do.
-            const int green = channels >= 3 ? 1 : 0;
-            const int blue = channels >= 3 ? 2 : 0;
             out[0] = SampleAt<Sample>(data, at);
-            out[1] = SampleAt<Sample>(data, at + green * channelStride);
-            out[2] = SampleAt<Sample>(data, at + blue * channelStride);
+            out[1] = SampleAt<Sample>(data, at + green);
+            out[2] = SampleAt<Sample>(data, at + blue);
             out[3] = channels == 4 ? SampleAt<Sample>(data, at + 3 * channelStride) : cli::FileFullScale<Sample>();
         }
     }

@@ -100,7 +100,7 @@ PYBIND11_MODULE(velbrin, m)
               "channel, bit-identical to `velbrin render`.";
     m.def(
         "render",
-        [](const py::handle& image, std::optional<std::array<double, 2>> anchor, double distance, double direction,
+        [](const py::object& image, std::optional<std::array<double, 2>> anchor, double distance, double direction,
            double scale, double rotation, std::array<double, 3> weights, double hue, std::string blend,
            std::string tiling, std::array<int, 2> downsample, std::optional<std::array<int, 4>> region,
            std::string render, std::optional<int> depth, std::optional<int> threads) {

@@ -11,15 +11,6 @@ namespace {
 
 namespace py = pybind11;
 
-std::string FourCharacters(A_long code)
-{
-    std::string text;
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        text += static_cast<char>((static_cast<std::uint32_t>(code) >> shift) & 0xFF);
-    }
-    return text;
-}
-
 py::list PopupEntries(const char* names)
 {
     py::list entries;
@@ -99,7 +90,7 @@ py::dict EffectInfo(cli::Effect& effect)
     info["match_name"] = registration.matchName;
     info["category"] = registration.category;
     info["entry_point"] = registration.entryPoint;
-    info["kind"] = FourCharacters(registration.kind);
+    info["kind"] = cli::FourCharacters(registration.kind);
     info["api_version"] = py::make_tuple(registration.apiMajor, registration.apiMinor);
     info["support_url"] = registration.supportUrl;
 
