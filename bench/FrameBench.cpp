@@ -20,9 +20,9 @@ namespace {
 constexpr std::int32_t kWidth = kFrameBenchWidth;
 constexpr std::int32_t kHeight = kFrameBenchHeight;
 
-testhost::Parameters CaseParameterSlots(const testhost::Host& host, BenchCase benchCase) {
+testhost::Parameters CaseParameterSlots(const testhost::Host& host, BenchCase benchCase, const testhost::World& layer) {
     testhost::Parameters slots = host.Defaults();
-    testhost::SetEffectParameters(slots, CaseParameters(benchCase, kWidth, kHeight));
+    testhost::SetEffectParameters(slots, CaseParameters(benchCase, layer.Width(), layer.Height()));
     return slots;
 }
 
@@ -36,45 +36,51 @@ const testhost::World& Layer(testhost::Depth depth) {
     return layer;
 }
 
-// One frame, pre-render then render, at full resolution with the whole layer
-// requested, on `threads` iterate threads.
-template <class Pixel>
-void WholeFrame(benchmark::State& state, const std::string& modulePath, BenchCase benchCase, testhost::Depth depth,
-                int threads) {
-    const testhost::Module module(modulePath);
-    testhost::Host host(module);
-    if (host.GlobalSetup().error != 0 || host.ParamsSetup().error != 0) {
-        state.SkipWithError("the module's setup failed");
+}  // namespace
+
+WholeFrameRenderer::WholeFrameRenderer(const testhost::World& layer, BenchCase benchCase, int threads)
+    : module_(VELBRIN_BENCH_MODULE_PATH), host_(module_) {
+    if (host_.GlobalSetup().error != 0 || host_.ParamsSetup().error != 0) {
+        error_ = "the module's setup failed";
         return;
     }
-    host.SetThreads(threads);
-    testhost::Frame frame;
-    frame.layer = &Layer<Pixel>(depth);
-    frame.renderLayer = frame.layer;
-    frame.params = CaseParameterSlots(host, benchCase);
+    host_.SetThreads(threads);
+    frame_.layer = &layer;
+    frame_.renderLayer = frame_.layer;
+    frame_.params = CaseParameterSlots(host_, benchCase, layer);
     // One untimed frame first: it faults in the heap pages that every later
     // frame's output reuses.
-    if (host.RenderSmart(frame).error != 0) {
-        state.SkipWithError("the render failed");
-        return;
-    }
-    for (auto _ : state) {
-        const testhost::RenderResult result = host.RenderSmart(frame);
-        if (result.error != 0) {
-            state.SkipWithError("the render failed");
-            break;
-        }
-        benchmark::DoNotOptimize(result.output.Row(0));
-    }
+    Render();
 }
 
+bool WholeFrameRenderer::Render() {
+    if (error_ != nullptr) return false;
+    const testhost::RenderResult result = host_.RenderSmart(frame_);
+    if (result.error != 0) {
+        error_ = "the render failed";
+        return false;
+    }
+    benchmark::DoNotOptimize(result.output.Row(0));
+    return true;
+}
+
+void TimeWholeFrames(benchmark::State& state, const testhost::World& layer, BenchCase benchCase, int threads) {
+    WholeFrameRenderer renderer(layer, benchCase, threads);
+    for (auto _ : state) {
+        if (!renderer.Render()) break;
+    }
+    if (renderer.Error() != nullptr) state.SkipWithError(renderer.Error());
+}
+
+namespace {
+
 template <class Pixel>
-void RegisterDepth(const std::string& modulePath, int depthBits, testhost::Depth depth) {
+void RegisterDepth(int depthBits, testhost::Depth depth) {
     for (BenchCase benchCase : kAllCases) {
         for (const auto& [measure, threads] : {std::pair{Measure::kFrameSingle, 1}, std::pair{Measure::kFrameDual, 2}}) {
             benchmark::RegisterBenchmark(BenchmarkName({measure, benchCase, depthBits}).c_str(),
                                          [=](benchmark::State& state) {
-                                             WholeFrame<Pixel>(state, modulePath, benchCase, depth, threads);
+                                             TimeWholeFrames(state, Layer<Pixel>(depth), benchCase, threads);
                                          })
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
@@ -85,10 +91,9 @@ void RegisterDepth(const std::string& modulePath, int depthBits, testhost::Depth
 }  // namespace
 
 void RegisterFrameBenchmarks() {
-    const std::string modulePath = VELBRIN_BENCH_MODULE_PATH;
-    RegisterDepth<Pixel8>(modulePath, 8, testhost::Depth::k8);
-    RegisterDepth<Pixel16>(modulePath, 16, testhost::Depth::k16);
-    RegisterDepth<PixelFloat>(modulePath, 32, testhost::Depth::k32);
+    RegisterDepth<Pixel8>(8, testhost::Depth::k8);
+    RegisterDepth<Pixel16>(16, testhost::Depth::k16);
+    RegisterDepth<PixelFloat>(32, testhost::Depth::k32);
 }
 
 }  // namespace velbrin::bench

@@ -21,7 +21,10 @@ void MedianCollector::ReportRuns(const std::vector<Run>& runs) {
             continue;
         }
         const std::optional<MeasureKey> key = ParseBenchmarkName(name);
-        if (!key) continue;
+        if (!key) {
+            otherCounters_[name] = run.counters;
+            continue;
+        }
         if (key->measure == Measure::kPaired) {
             const auto ours = run.counters.find(kPairedOursCounter);
             const auto peer = run.counters.find(kPairedPeerCounter);

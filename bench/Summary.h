@@ -27,11 +27,14 @@ public:
     const std::map<std::string, double>& NanosecondsPerPixel() const { return nsPerPixel_; }
     const std::map<std::string, PairedFigures>& Paired() const { return paired_; }
     const std::map<std::string, double>& CeilingSeconds() const { return ceilingSeconds_; }
+    // The median counters of the benchmarks the summary table has no row for.
+    const std::map<std::string, benchmark::UserCounters>& OtherCounters() const { return otherCounters_; }
 
 private:
     std::map<std::string, double> nsPerPixel_;
     std::map<std::string, PairedFigures> paired_;
     std::map<std::string, double> ceilingSeconds_;
+    std::map<std::string, benchmark::UserCounters> otherCounters_;
 };
 
 // One row per case and depth: ours, peer, ours/peer (from the paired
