@@ -30,30 +30,27 @@ inline __m128i QuantiseInteger(__m128d values, double fullScale) {
 }
 
 // Stores (alpha, red) and (green, blue), already divided by the output alpha.
-template <class Pixel>
-void StorePixel(Pixel& out, __m128d alphaRed, __m128d greenBlue);
-
-template <>
-void StorePixel<Pixel8>(Pixel8& out, __m128d alphaRed, __m128d greenBlue) {
+void StorePixel(Pixel8& out, __m128d alphaRed, __m128d greenBlue) {
     const __m128i words = _mm_unpacklo_epi64(QuantiseInteger(alphaRed, 255.0), QuantiseInteger(greenBlue, 255.0));
     const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(words, words), _mm_setzero_si128());
     const std::int32_t packed = _mm_cvtsi128_si32(bytes);
     std::memcpy(&out, &packed, sizeof out);
 }
 
-template <>
-void StorePixel<Pixel16>(Pixel16& out, __m128d alphaRed, __m128d greenBlue) {
-    // 0..32768 does not fit the signed 16-bit saturation of packs: shift the
-    // range down by 32768 first and flip the top bit back afterwards.
+template <class Pixel>
+    requires kHasWordComponents<Pixel>
+void StorePixel(Pixel& out, __m128d alphaRed, __m128d greenBlue) {
+    // 0..32768 and 0..65535 do not fit the signed 16-bit saturation of packs:
+    // shift the range down by 32768 first and flip the top bit back afterwards.
+    constexpr double kScale = PixelTraits<Pixel>::kFullScale;
     const __m128i bias = _mm_set1_epi32(32768);
     const __m128i words = _mm_sub_epi32(
-        _mm_unpacklo_epi64(QuantiseInteger(alphaRed, 32768.0), QuantiseInteger(greenBlue, 32768.0)), bias);
+        _mm_unpacklo_epi64(QuantiseInteger(alphaRed, kScale), QuantiseInteger(greenBlue, kScale)), bias);
     const __m128i halves = _mm_xor_si128(_mm_packs_epi32(words, words), _mm_set1_epi16(static_cast<short>(0x8000)));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(&out), halves);
 }
 
-template <>
-void StorePixel<PixelFloat>(PixelFloat& out, __m128d alphaRed, __m128d greenBlue) {
+void StorePixel(PixelFloat& out, __m128d alphaRed, __m128d greenBlue) {
     // Rounded to nearest, unclamped.
     _mm_storeu_ps(&out.alpha, _mm_movelh_ps(_mm_cvtpd_ps(alphaRed), _mm_cvtpd_ps(greenBlue)));
 }
@@ -393,9 +390,12 @@ std::int32_t CompositePixel(void* refcon, std::int32_t x, std::int32_t y, Pixel*
 
 template std::int32_t CompositePixel<Pixel8>(void*, std::int32_t, std::int32_t, Pixel8*, Pixel8*);
 template std::int32_t CompositePixel<Pixel16>(void*, std::int32_t, std::int32_t, Pixel16*, Pixel16*);
+template std::int32_t CompositePixel<Pixel16Full>(void*, std::int32_t, std::int32_t, Pixel16Full*, Pixel16Full*);
 template std::int32_t CompositePixel<PixelFloat>(void*, std::int32_t, std::int32_t, PixelFloat*, PixelFloat*);
 template std::int32_t CompositePixelOn<Pixel8>(PixelPath, void*, std::int32_t, std::int32_t, Pixel8*, Pixel8*);
 template std::int32_t CompositePixelOn<Pixel16>(PixelPath, void*, std::int32_t, std::int32_t, Pixel16*, Pixel16*);
+template std::int32_t CompositePixelOn<Pixel16Full>(PixelPath, void*, std::int32_t, std::int32_t, Pixel16Full*,
+                                                    Pixel16Full*);
 template std::int32_t CompositePixelOn<PixelFloat>(PixelPath, void*, std::int32_t, std::int32_t, PixelFloat*,
                                                    PixelFloat*);
 

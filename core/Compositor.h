@@ -15,6 +15,8 @@ std::int32_t CompositePixel(void* refcon, std::int32_t x, std::int32_t y, Pixel*
 
 extern template std::int32_t CompositePixel<Pixel8>(void*, std::int32_t, std::int32_t, Pixel8*, Pixel8*);
 extern template std::int32_t CompositePixel<Pixel16>(void*, std::int32_t, std::int32_t, Pixel16*, Pixel16*);
+extern template std::int32_t CompositePixel<Pixel16Full>(void*, std::int32_t, std::int32_t, Pixel16Full*,
+                                                         Pixel16Full*);
 extern template std::int32_t CompositePixel<PixelFloat>(void*, std::int32_t, std::int32_t, PixelFloat*, PixelFloat*);
 
 // The instruction sets the pixel path is built for. Every path renders the
@@ -33,6 +35,8 @@ std::int32_t CompositePixelOn(PixelPath path, void* refcon, std::int32_t x, std:
 extern template std::int32_t CompositePixelOn<Pixel8>(PixelPath, void*, std::int32_t, std::int32_t, Pixel8*, Pixel8*);
 extern template std::int32_t CompositePixelOn<Pixel16>(PixelPath, void*, std::int32_t, std::int32_t, Pixel16*,
                                                        Pixel16*);
+extern template std::int32_t CompositePixelOn<Pixel16Full>(PixelPath, void*, std::int32_t, std::int32_t, Pixel16Full*,
+                                                           Pixel16Full*);
 extern template std::int32_t CompositePixelOn<PixelFloat>(PixelPath, void*, std::int32_t, std::int32_t, PixelFloat*,
                                                           PixelFloat*);
 

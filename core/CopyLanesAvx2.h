@@ -75,10 +75,12 @@ struct LaneWeights {
     return (full & 0x111) == 0x111;
 }
 
-// Whether a lane of any of the four weights may not survive (255 w) / 255.0.
-[[gnu::target("avx2"), gnu::always_inline]] inline bool AnyMayRoundAwayThrough255(const LaneWeights& w) {
-    const __m256i any = _mm256_or_si256(_mm256_or_si256(RoundingTies(w.w00), RoundingTies(w.w10)),
-                                        _mm256_or_si256(RoundingTies(w.w01), RoundingTies(w.w11)));
+// Whether a lane of any of the four weights may not survive (s w) / s, s
+// being the depth's full scale (see RoundingTies).
+template <class Pixel>
+[[gnu::target("avx2"), gnu::always_inline]] inline bool AnyMayRoundAwayThroughFullScale(const LaneWeights& w) {
+    const __m256i any = _mm256_or_si256(_mm256_or_si256(RoundingTies<Pixel>(w.w00), RoundingTies<Pixel>(w.w10)),
+                                        _mm256_or_si256(RoundingTies<Pixel>(w.w01), RoundingTies<Pixel>(w.w11)));
     return !_mm256_testz_si256(any, any);
 }
 
@@ -132,10 +134,10 @@ template <Components kComponents>
 
     const LaneWeights w = LaneWeightsOf(footprints);
     // Coverage (A w) / 255.0 per tap; where every tap is opaque that is w
-    // itself but for rounding ties (see MayRoundAwayThrough255).
+    // itself but for rounding ties (see RoundingTies).
     __m256d t[4] = {w.w00, w.w10, w.w01, w.w11};
     const __m128i allTaps = _mm_and_si128(_mm_and_si128(words[0], words[1]), _mm_and_si128(words[2], words[3]));
-    if (!AllOpaque8(allTaps) || AnyMayRoundAwayThrough255(w)) {
+    if (!AllOpaque8(allTaps) || AnyMayRoundAwayThroughFullScale<Pixel8>(w)) {
         for (int tap = 0; tap < 4; ++tap) {
             const __m256d a = _mm256_cvtepi32_pd(_mm_and_si128(words[tap], _mm_set1_epi32(0xFF)));
             t[tap] = _mm256_div_pd(_mm256_mul_pd(a, t[tap]), _mm256_set1_pd(255.0));
@@ -164,8 +166,8 @@ template <Components kComponents>
 }
 
 // One tap of each copy of a wide pixel (16-bit or float): its alpha as read,
-// and its colour normalised (times 2^-15 at 16 bits), lane k for copy k,
-// lane 3 0.
+// and its colour normalised (by the full scale at 16 bits), lane k for copy
+// k, lane 3 0.
 struct TapLanes {
     __m256d alpha, red, green, blue;
 };
@@ -173,18 +175,17 @@ struct TapLanes {
 template <class Pixel>
 [[gnu::target("avx2"), gnu::always_inline]] inline TapLanes ReadTapLanes(const unsigned char* const* p,
                                                                           std::int64_t at) {
-    if constexpr (std::is_same_v<Pixel, Pixel16>) {
+    if constexpr (kHasWordComponents<Pixel>) {
         const auto load = [&](int copy) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p[copy] + at)); };
         const __m128i zero = _mm_setzero_si128();
         const __m128i firstTwo = _mm_unpacklo_epi16(load(0), load(1));  // A0 A1 R0 R1 G0 G1 B0 B1
         const __m128i third = _mm_unpacklo_epi16(load(2), zero);        // A2 0 R2 0 G2 0 B2 0
         const __m128i alphaRed = _mm_unpacklo_epi32(firstTwo, third);   // A0 A1 A2 0 R0 R1 R2 0
         const __m128i greenBlue = _mm_unpackhi_epi32(firstTwo, third);  // G0 G1 G2 0 B0 B1 B2 0
-        const __m256d scale = _mm256_set1_pd(0x1p-15);
         return {_mm256_cvtepi32_pd(_mm_unpacklo_epi16(alphaRed, zero)),
-                _mm256_mul_pd(_mm256_cvtepi32_pd(_mm_unpackhi_epi16(alphaRed, zero)), scale),
-                _mm256_mul_pd(_mm256_cvtepi32_pd(_mm_unpacklo_epi16(greenBlue, zero)), scale),
-                _mm256_mul_pd(_mm256_cvtepi32_pd(_mm_unpackhi_epi16(greenBlue, zero)), scale)};
+                NormalisedWords<Pixel>(_mm256_cvtepi32_pd(_mm_unpackhi_epi16(alphaRed, zero))),
+                NormalisedWords<Pixel>(_mm256_cvtepi32_pd(_mm_unpacklo_epi16(greenBlue, zero))),
+                NormalisedWords<Pixel>(_mm256_cvtepi32_pd(_mm_unpackhi_epi16(greenBlue, zero)))};
     } else {
         const auto load = [&](int copy) { return _mm_loadu_ps(reinterpret_cast<const float*>(p[copy] + at)); };
         const __m128 zero = _mm_setzero_ps();
@@ -213,12 +214,25 @@ template <class Pixel>
     const LaneWeights w = LaneWeightsOf(footprints);
     const __m256d weights[4] = {w.w00, w.w10, w.w01, w.w11};
     __m256d t[4];
-    if constexpr (std::is_same_v<Pixel, Pixel16>) {
-        // (A w) 2^-15 scales by powers of two, so an opaque tap's coverage is
-        // its weight either way; working it out measured faster than testing
-        // for opaque footprints (the per-copy sampler's shortcut).
-        for (int tap = 0; tap < 4; ++tap) {
-            t[tap] = _mm256_mul_pd(_mm256_mul_pd(taps[tap].alpha, weights[tap]), _mm256_set1_pd(0x1p-15));
+    if constexpr (kHasWordComponents<Pixel>) {
+        if constexpr (kFullScaleIsPowerOfTwo<Pixel>) {
+            // (A w) 2^-15 scales by powers of two, so an opaque tap's coverage
+            // is its weight either way; working it out measured faster than
+            // testing for opaque footprints (the per-copy sampler's shortcut).
+            for (int tap = 0; tap < 4; ++tap) t[tap] = PerFullScale<Pixel>(_mm256_mul_pd(taps[tap].alpha, weights[tap]));
+        } else {
+            // (A w) / 65535 is a division per tap: where every copy's taps
+            // are opaque the weights stand for it, but for rounding ties
+            // (see RoundingTies). Lane 3 is no copy's.
+            const __m256d full = _mm256_set1_pd(PixelTraits<Pixel>::kFullScale);
+            __m256d opaque = _mm256_cmp_pd(taps[0].alpha, full, _CMP_EQ_OQ);
+            for (int tap = 1; tap < 4; ++tap) {
+                opaque = _mm256_and_pd(opaque, _mm256_cmp_pd(taps[tap].alpha, full, _CMP_EQ_OQ));
+            }
+            for (int tap = 0; tap < 4; ++tap) t[tap] = weights[tap];
+            if ((_mm256_movemask_pd(opaque) & 0x7) != 0x7 || AnyMayRoundAwayThroughFullScale<Pixel>(w)) {
+                for (int tap = 0; tap < 4; ++tap) t[tap] = PerFullScale<Pixel>(_mm256_mul_pd(taps[tap].alpha, t[tap]));
+            }
         }
     } else {
         for (int tap = 0; tap < 4; ++tap) t[tap] = _mm256_mul_pd(taps[tap].alpha, weights[tap]);
@@ -252,14 +266,14 @@ template <class Pixel>
 }
 
 // The copies' samples on pixel centres at 16 bits and in float, as
-// WholeTapSample gives them: t = A 2^-15 at 16 bits (1 where the pixel is
-// opaque, whose products are then its colour itself), t = A in float, where
-// the sums start at 0 + the products.
+// WholeTapSample gives them: t = A / the full scale at 16 bits (1 where the
+// pixel is opaque, whose products are then its colour itself), t = A in
+// float, where the sums start at 0 + the products.
 template <class Pixel>
 [[gnu::target("avx2"), gnu::always_inline]] inline CopyLanes CentreCopyLanesWide(const CopyFootprints& footprints) {
     const TapLanes tap = ReadTapLanes<Pixel>(footprints.topLeft, 0);
-    const __m256d t =
-        std::is_same_v<Pixel, Pixel16> ? _mm256_mul_pd(tap.alpha, _mm256_set1_pd(0x1p-15)) : tap.alpha;
+    __m256d t = tap.alpha;
+    if constexpr (kHasWordComponents<Pixel>) t = PerFullScale<Pixel>(tap.alpha);
     return {FirstSum<Pixel>(t), FirstSum<Pixel>(_mm256_mul_pd(tap.red, t)),
             FirstSum<Pixel>(_mm256_mul_pd(tap.green, t)), FirstSum<Pixel>(_mm256_mul_pd(tap.blue, t))};
 }

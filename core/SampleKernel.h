@@ -14,6 +14,7 @@
 #include <xmmintrin.h>
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -128,25 +129,70 @@ struct TapReader<Pixel8> {
     static __m128d CoveragePair(__m128d alphas, __m128d w) { return _mm_div_pd(_mm_mul_pd(alphas, w), _mm_set1_pd(255.0)); }
 };
 
-template <>
-struct TapReader<Pixel16> {
+// x divided by a 16-bit depth's full scale. For 32768 that is the
+// multiplication by 2^-15, exactly and sooner; 65535 is no power of two and
+// takes the division.
+template <class Pixel>
+inline constexpr bool kFullScaleIsPowerOfTwo = std::has_single_bit(static_cast<unsigned>(PixelTraits<Pixel>::kFullScale));
+
+template <class Pixel>
+inline double PerFullScale(double x) {
+    constexpr double kScale = PixelTraits<Pixel>::kFullScale;
+    if constexpr (kFullScaleIsPowerOfTwo<Pixel>) return x * (1.0 / kScale);
+    return x / kScale;
+}
+
+template <class Pixel>
+inline __m128d PerFullScale(__m128d x) {
+    constexpr double kScale = PixelTraits<Pixel>::kFullScale;
+    if constexpr (kFullScaleIsPowerOfTwo<Pixel>) return _mm_mul_pd(x, _mm_set1_pd(1.0 / kScale));
+    return _mm_div_pd(x, _mm_set1_pd(kScale));
+}
+
+// v / 65535.0 for a 16-bit v, without a division: 1/65535 in binary is
+// 2^-16 + 2^-32 + ..., so v / 65535 is v's 16 bits repeated without end.
+// v (2^32 + 2^16 + 1) is exact (below 2^49), and times (1 + 2^-48) 2^-48 it
+// is six of those repetitions, short of v / 65535 by less than 2^-96.
+// v / 65535 is at least 2^-16, so its rounding boundaries are whole multiples
+// of 2^-69, and one in that gap would need the repetition's bits from 2^-70
+// to 2^-96 all zero; any sixteen in a row hold v, so no v but 0 (which is
+// exact) has them, and the one rounding of the second product gives the
+// correctly rounded quotient. (A multiplication by 1/65535 alone misses for
+// 88 values.) Checked for all 65536 values in the kernel tests.
+inline constexpr double kWordRepeated = 0x1.00010001p32;
+inline constexpr double kRepeatedWordTo65535ths = 0x1.000000000001p-48;
+
+// Raw 16-bit components normalised by the depth's full scale.
+template <class Pixel>
+inline __m128d NormalisedWords(__m128d v) {
+    if constexpr (kFullScaleIsPowerOfTwo<Pixel>) {
+        return PerFullScale<Pixel>(v);
+    } else {
+        static_assert(PixelTraits<Pixel>::kFullScale == 65535.0);
+        return _mm_mul_pd(_mm_mul_pd(v, _mm_set1_pd(kWordRepeated)), _mm_set1_pd(kRepeatedWordTo65535ths));
+    }
+}
+
+// 16-bit pixels of either full scale: coverage (A w) / full scale.
+template <class Pixel>
+    requires kHasWordComponents<Pixel>
+struct TapReader<Pixel> {
     static TapPixel Read(const unsigned char* p) {
         const __m128i words = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
         const __m128i dwords = _mm_unpacklo_epi16(words, _mm_setzero_si128());
         const __m128d alphaRed = _mm_cvtepi32_pd(dwords);
         const __m128d greenBlue = _mm_cvtepi32_pd(_mm_shuffle_epi32(dwords, _MM_SHUFFLE(1, 0, 3, 2)));
-        const __m128d scale = _mm_set1_pd(0x1p-15);
-        return {_mm_cvtsd_f64(alphaRed), _mm_move_sd(_mm_mul_pd(alphaRed, scale), _mm_set_sd(1.0)),
-                _mm_mul_pd(greenBlue, scale)};
+        return {_mm_cvtsd_f64(alphaRed), _mm_move_sd(NormalisedWords<Pixel>(alphaRed), _mm_set_sd(1.0)),
+                NormalisedWords<Pixel>(greenBlue)};
     }
-    static double Coverage(double alpha, double w) { return (alpha * w) * 0x1p-15; }
-    static double WholeCoverage(const unsigned char*, double alpha) { return alpha * 0x1p-15; }
+    static double Coverage(double alpha, double w) { return PerFullScale<Pixel>(alpha * w); }
+    static double WholeCoverage(const unsigned char*, double alpha) { return PerFullScale<Pixel>(alpha); }
     static bool IsOpaque(const unsigned char* p) {
         std::uint16_t alpha;
         std::memcpy(&alpha, p, sizeof alpha);
-        return alpha == 32768;
+        return alpha == PixelTraits<Pixel>::kFullScale;
     }
-    static __m128d CoveragePair(__m128d alphas, __m128d w) { return _mm_mul_pd(_mm_mul_pd(alphas, w), _mm_set1_pd(0x1p-15)); }
+    static __m128d CoveragePair(__m128d alphas, __m128d w) { return PerFullScale<Pixel>(_mm_mul_pd(alphas, w)); }
 };
 
 template <>
@@ -172,7 +218,7 @@ inline void AddTap(SampleSums& sums, const unsigned char* pixel, double w) {
 }
 
 // The sample of a single tap of weight 1, at a pixel centre: t = (A * 1) / 255
-// = A / 255 exactly (times 2^-15 at 16 bits, A itself for float). The sums
+// = A / 255 exactly (A / the full scale at 16 bits, A itself for float). The sums
 // start at +0, and +0 + x is x itself unless x is -0; only a float pixel can
 // give a -0 product, so integer pixels skip the addition. An opaque integer
 // pixel has t = 1 exactly, and the products are its colour itself: they are

@@ -19,6 +19,7 @@
 
 #include <immintrin.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -34,23 +35,65 @@ struct FourTaps {
     std::uint32_t alphaBytes;  // 8 bits: the four alpha bytes instead, tap 0 in the lowest
 };
 
-// The lanes of `w` that have 0x80 as the low byte of their significand, the
-// one case where (255 w) / 255.0 is not w.
+// The lanes of `w` for which (s w) / s may not be w, s = 2^k - 1 being the
+// depth's full scale (255 or 65535): those that have 2^(k-1) as the low k
+// bits of their significand (0x80 as the low byte at 8 bits).
 //
-// 255 w is a whole multiple of w's unit in the last place, u; rounded to its
-// own precision (a unit of at most 2^8 u, or exact below the normal range) it
-// errs by at most 2^7 u, and by exactly that only in a tie, when the low byte
-// is 0x80 (255 is -1 modulo 2^8). Dividing back by 255 then leaves w off by at
-// most 127/255 u, less than half a unit, so the quotient rounds to w itself.
-// Checked over every exponent, subnormals included, in the kernel tests.
+// s w is a whole multiple of w's unit in the last place, u; rounded to its
+// own precision (a unit of at most 2^k u, or exact below the normal range) it
+// errs by at most 2^(k-1) u, and by exactly that only in a tie, when the low
+// k bits are 2^(k-1) (s is -1 modulo 2^k). Dividing back by s then leaves w
+// off by at most (2^(k-1) - 1) / s u, less than half a unit, so the quotient
+// rounds to w itself. Checked over every exponent, subnormals included, in
+// the kernel tests.
+template <class Pixel>
+inline constexpr int kFullScaleBits = std::bit_width(static_cast<unsigned>(PixelTraits<Pixel>::kFullScale));
+
+template <class Pixel>
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i RoundingTies(__m256d w) {
-    const __m256i lowBytes = _mm256_and_si256(_mm256_castpd_si256(w), _mm256_set1_epi64x(0xFF));
-    return _mm256_cmpeq_epi64(lowBytes, _mm256_set1_epi64x(0x80));
+    static_assert(std::has_single_bit(static_cast<unsigned>(PixelTraits<Pixel>::kFullScale) + 1));
+    constexpr std::int64_t kLowBits = (std::int64_t{1} << kFullScaleBits<Pixel>) - 1;
+    constexpr std::int64_t kTie = std::int64_t{1} << (kFullScaleBits<Pixel> - 1);
+    const __m256i lowBits = _mm256_and_si256(_mm256_castpd_si256(w), _mm256_set1_epi64x(kLowBits));
+    return _mm256_cmpeq_epi64(lowBits, _mm256_set1_epi64x(kTie));
 }
 
-// Whether a lane of `w` may not survive (255 w) / 255.0.
-[[gnu::target("avx2"), gnu::always_inline]] inline bool MayRoundAwayThrough255(__m256d w) {
-    return _mm256_movemask_pd(_mm256_castsi256_pd(RoundingTies(w))) != 0;
+// Whether a lane of `w` may not survive (s w) / s.
+template <class Pixel>
+[[gnu::target("avx2"), gnu::always_inline]] inline bool MayRoundAwayThroughFullScale(__m256d w) {
+    return _mm256_movemask_pd(_mm256_castsi256_pd(RoundingTies<Pixel>(w))) != 0;
+}
+
+// x divided by a 16-bit depth's full scale, and raw 16-bit components
+// normalised by it, as kernel::PerFullScale and kernel::NormalisedWords.
+template <class Pixel>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d PerFullScale(__m256d x) {
+    constexpr double kScale = PixelTraits<Pixel>::kFullScale;
+    if constexpr (kFullScaleIsPowerOfTwo<Pixel>) return _mm256_mul_pd(x, _mm256_set1_pd(1.0 / kScale));
+    return _mm256_div_pd(x, _mm256_set1_pd(kScale));
+}
+
+template <class Pixel>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d NormalisedWords(__m256d v) {
+    if constexpr (kFullScaleIsPowerOfTwo<Pixel>) return PerFullScale<Pixel>(v);
+    return _mm256_mul_pd(_mm256_mul_pd(v, _mm256_set1_pd(kWordRepeated)), _mm256_set1_pd(kRepeatedWordTo65535ths));
+}
+
+// (A w) / s for four taps of a 16-bit depth. Where all four are opaque
+// (A = s) that is the weight itself: exactly for 32768, a power of two, and
+// at 65535 but for rounding ties (see RoundingTies), where the division, a
+// long step in the sample's chain, is then left out.
+template <class Pixel>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d WordCoverages(__m256d alphas, __m256d w) {
+    const __m256d opaque = _mm256_cmp_pd(alphas, _mm256_set1_pd(PixelTraits<Pixel>::kFullScale), _CMP_EQ_OQ);
+    if (_mm256_movemask_pd(opaque) == 0xF) {
+        if constexpr (kFullScaleIsPowerOfTwo<Pixel>) {
+            return w;
+        } else if (!MayRoundAwayThroughFullScale<Pixel>(w)) {
+            return w;
+        }
+    }
+    return PerFullScale<Pixel>(_mm256_mul_pd(alphas, w));
 }
 
 // v / 255.0 for four bytes v, each given three times over in a 32-bit lane
@@ -108,35 +151,32 @@ struct TapReader4<Pixel8> {
         return taps;
     }
     // (A w) / 255.0 per tap. Where all four taps are opaque that is (255 w) / 255.0,
-    // which is w itself but for rounding ties (see MayRoundAwayThrough255):
+    // which is w itself but for rounding ties (see RoundingTies):
     // the division, a long step in the sample's chain, is then left out.
     [[gnu::target("avx2"), gnu::always_inline]] static __m256d Coverage(const FourTaps& taps, __m256d w) {
-        if (taps.alphaBytes == 0xFFFFFFFFu && !MayRoundAwayThrough255(w)) return w;
+        if (taps.alphaBytes == 0xFFFFFFFFu && !MayRoundAwayThroughFullScale<Pixel8>(w)) return w;
         const __m256d alphas =
             _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(static_cast<std::int32_t>(taps.alphaBytes))));
         return _mm256_div_pd(_mm256_mul_pd(alphas, w), _mm256_set1_pd(255.0));
     }
 };
 
-template <>
-struct TapReader4<Pixel16> {
+template <class Pixel>
+    requires kHasWordComponents<Pixel>
+struct TapReader4<Pixel> {
     [[gnu::target("avx2"), gnu::always_inline]] static FourTaps Read(const unsigned char* const (&p)[4]) {
         __m256d raw[4];
         FourTaps taps;
         for (int k = 0; k < 4; ++k) {
             const __m128i words = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p[k]));
             raw[k] = _mm256_cvtepi32_pd(_mm_cvtepu16_epi32(words));
-            taps.colour[k] = WithUnitAlpha(_mm256_mul_pd(raw[k], _mm256_set1_pd(0x1p-15)));
+            taps.colour[k] = WithUnitAlpha(NormalisedWords<Pixel>(raw[k]));
         }
         taps.alphas = AlphasOf(raw);
         return taps;
     }
-    // (A w) 2^-15 per tap: both steps scale by powers of two, so where all
-    // four taps are opaque (A = 2^15) the coverages are the weights exactly.
     [[gnu::target("avx2"), gnu::always_inline]] static __m256d Coverage(const FourTaps& taps, __m256d w) {
-        const __m256d opaque = _mm256_cmp_pd(taps.alphas, _mm256_set1_pd(32768.0), _CMP_EQ_OQ);
-        if (_mm256_movemask_pd(opaque) == 0xF) return w;
-        return _mm256_mul_pd(_mm256_mul_pd(taps.alphas, w), _mm256_set1_pd(0x1p-15));
+        return WordCoverages<Pixel>(taps.alphas, w);
     }
 };
 

@@ -19,6 +19,7 @@ ChannelSample& SampleChannel(ChannelSample& result, const RenderContext& context
 
 template ChannelSample& SampleChannel<Pixel8>(ChannelSample&, const RenderContext&, double, double);
 template ChannelSample& SampleChannel<Pixel16>(ChannelSample&, const RenderContext&, double, double);
+template ChannelSample& SampleChannel<Pixel16Full>(ChannelSample&, const RenderContext&, double, double);
 template ChannelSample& SampleChannel<PixelFloat>(ChannelSample&, const RenderContext&, double, double);
 
 }  // namespace velbrin

@@ -30,6 +30,7 @@ ChannelSample& SampleChannel(ChannelSample& result, const RenderContext& context
 
 extern template ChannelSample& SampleChannel<Pixel8>(ChannelSample&, const RenderContext&, double, double);
 extern template ChannelSample& SampleChannel<Pixel16>(ChannelSample&, const RenderContext&, double, double);
+extern template ChannelSample& SampleChannel<Pixel16Full>(ChannelSample&, const RenderContext&, double, double);
 extern template ChannelSample& SampleChannel<PixelFloat>(ChannelSample&, const RenderContext&, double, double);
 
 }  // namespace velbrin

@@ -20,7 +20,10 @@ struct RgbaPixel {
     Component red, green, blue, alpha;
 };
 
-// The core's pixel of the same component type.
+// The core's pixel of the same component type and full scale. The hosts that
+// store RGBA take 16-bit components over the whole range, full scale 65535
+// (Pixel16Full); the After Effects host's 32768 (Pixel16) comes in the core's
+// own layout and never passes through here.
 template <class Component>
 struct CorePixelOf;
 template <>
@@ -29,7 +32,7 @@ struct CorePixelOf<std::uint8_t> {
 };
 template <>
 struct CorePixelOf<std::uint16_t> {
-    using type = Pixel16;
+    using type = Pixel16Full;
 };
 template <>
 struct CorePixelOf<float> {

@@ -94,7 +94,7 @@ void CheckContext(const RenderContext& context, const SourceImage* source) {
 
 template <class Pixel>
 void CheckStored(const Pixel& pixel) {
-    if constexpr (sizeof(Pixel) == sizeof(Pixel16)) {
+    if constexpr (std::is_same_v<Pixel, Pixel16>) {  // full scale 32768; 65535 is the type's own bound
         REQUIRE(pixel.alpha <= 32768 && pixel.red <= 32768 && pixel.green <= 32768 && pixel.blue <= 32768);
     }
 }
@@ -217,12 +217,15 @@ void FuzzDepth(FuzzedDataProvider& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider in(data, size);
-    switch (in.ConsumeIntegralInRange(0, 2)) {
+    switch (in.ConsumeIntegralInRange(0, 3)) {
     case 0:
         FuzzDepth<Pixel8>(in);
         break;
     case 1:
         FuzzDepth<Pixel16>(in);
+        break;
+    case 3:
+        FuzzDepth<Pixel16Full>(in);
         break;
     default:
         FuzzDepth<PixelFloat>(in);

@@ -5,6 +5,7 @@
 #include <limits>
 #include <random>
 #include <type_traits>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ bool SameBytes(const Pixel& a, const Pixel& b) {
 
 template <class Pixel>
 class CompositePixelTest : public ::testing::Test {};
-using Depths = ::testing::Types<Pixel8, Pixel16, PixelFloat>;
+using Depths = ::testing::Types<Pixel8, Pixel16, Pixel16Full, PixelFloat>;
 TYPED_TEST_SUITE(CompositePixelTest, Depths);
 
 // The red copy samples halfway between an opaque red pixel and the transparent
@@ -108,18 +109,30 @@ TEST(CompositePixel, IdentityMapsReturnEvery8BitPixel) {
     }
 }
 
-// Every 16-bit alpha against a spread of colour values, under Add and Negative Add.
-TEST(CompositePixel, IdentityMapsReturn16BitPixels) {
-    const std::uint16_t colours[] = {0, 1, 2, 3, 127, 128, 255, 256, 4095, 8192, 12345, 16383, 16384, 16385,
-                                     20000, 24576, 30000, 32000, 32766, 32767, 32768};
-    const std::int32_t columns = 32769;
-    const std::int32_t rows = static_cast<std::int32_t>(std::size(colours));
-    GuardedImage<Pixel16> image(columns, rows);
+template <class Pixel>
+class SixteenBitIdentityTest : public ::testing::Test {};
+using SixteenBitDepths = ::testing::Types<Pixel16, Pixel16Full>;
+TYPED_TEST_SUITE(SixteenBitIdentityTest, SixteenBitDepths);
+
+// Every 16-bit alpha up to the full scale (32768 or 65535) against a spread
+// of colour values, under Add and Negative Add.
+TYPED_TEST(SixteenBitIdentityTest, IdentityMapsReturnEveryAlpha) {
+    using Pixel = TypeParam;
+    constexpr auto kFull = static_cast<std::int32_t>(PixelTraits<Pixel>::kFullScale);
+    std::vector<std::uint16_t> colours;
+    for (const std::int32_t c : {0, 1, 2, 3, 127, 128, 255, 256, 4095, 8192, 12345, 16383, 16384, 16385, 20000, 24576,
+                                 30000, 32000, 32766, 32767, 32768, 32769, 40000, 49151, 65533, 65534, 65535}) {
+        if (c <= kFull) colours.push_back(static_cast<std::uint16_t>(c));
+    }
+    const std::int32_t columns = kFull + 1;
+    const std::int32_t rows = static_cast<std::int32_t>(colours.size());
+    const auto pixelAt = [&](std::int32_t a, std::int32_t row) {
+        const std::uint16_t c = colours[static_cast<std::size_t>(row)];
+        return Pixel{std::uint16_t(a), c, std::uint16_t(kFull - c), std::uint16_t((c + a) % (kFull + 1))};
+    };
+    GuardedImage<Pixel> image(columns, rows);
     for (std::int32_t row = 0; row < rows; ++row) {
-        for (std::int32_t a = 0; a < columns; ++a) {
-            const std::uint16_t c = colours[row];
-            image.Set(a, row, Pixel16{std::uint16_t(a), c, std::uint16_t(32768 - c), std::uint16_t((c + a) % 32769)});
-        }
+        for (std::int32_t a = 0; a < columns; ++a) image.Set(a, row, pixelAt(a, row));
     }
     for (const std::int32_t blend : {kBlendAdd, kBlendNegativeAdd}) {
         RawParameters params = NeutralParameters();
@@ -128,12 +141,9 @@ TEST(CompositePixel, IdentityMapsReturn16BitPixels) {
         int mismatches = 0;
         for (std::int32_t row = 0; row < rows; ++row) {
             for (std::int32_t a = 0; a < columns; ++a) {
-                const std::uint16_t c = colours[row];
-                const Pixel16 expected =
-                    a == 0 ? Pixel16{0, 0, 0, 0}
-                           : Pixel16{std::uint16_t(a), c, std::uint16_t(32768 - c), std::uint16_t((c + a) % 32769)};
-                if (!SameBytes(Composite<Pixel16>(context, a, row), expected) && ++mismatches <= 3) {
-                    ADD_FAILURE() << "blend " << blend << " alpha " << a << " colour " << c;
+                const Pixel expected = a == 0 ? Pixel{0, 0, 0, 0} : pixelAt(a, row);
+                if (!SameBytes(Composite<Pixel>(context, a, row), expected) && ++mismatches <= 3) {
+                    ADD_FAILURE() << "blend " << blend << " alpha " << a << " colour " << colours[std::size_t(row)];
                 }
             }
         }
@@ -255,13 +265,7 @@ TYPED_TEST(CompositePixelTest, SharedSampleEqualsSamplingTheSameMap) {
             image.Set(x, y, Pixel{component(), component(), component(), component()});
         }
     }
-    RawParameters params = NeutralParameters();
-    params.anchorX = ToFixed(17.5);
-    params.anchorY = ToFixed(12.25);
-    params.distance = 6.3;
-    params.direction = ToFixed(33);
-    params.scale = 137.0;
-    params.rotation = ToFixed(21);
+    RawParameters params = test::TransformedParameters(17.5, 12.25, 6.3, 33.0, 137.0, 21.0);
     params.weightRed = params.weightGreen = params.weightBlue = 80.0;
     params.hueShift = ToFixed(47);
     params.tiling = kTilingMirror;

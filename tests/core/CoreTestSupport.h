@@ -73,6 +73,20 @@ inline RawParameters NeutralParameters() {
     return p;
 }
 
+// The neutral parameters with the copies moved, scaled and turned about an
+// anchor: distance in pixels, angles in degrees, scale in percent.
+inline RawParameters TransformedParameters(double anchorX, double anchorY, double distance, double direction,
+                                           double scale, double rotation) {
+    RawParameters p = NeutralParameters();
+    p.anchorX = ToFixed(anchorX);
+    p.anchorY = ToFixed(anchorY);
+    p.distance = distance;
+    p.direction = ToFixed(direction);
+    p.scale = scale;
+    p.rotation = ToFixed(rotation);
+    return p;
+}
+
 // A context at full resolution over a source that holds the whole layer.
 inline RenderContext BuildFullResolution(const RawParameters& params, const SourceImage* source,
                                          std::int32_t layerWidth, std::int32_t layerHeight) {

@@ -55,7 +55,7 @@ void ExpectSample(const ChannelSample& s, double red, double green, double blue,
 
 template <class Pixel>
 class SampleChannelTest : public ::testing::Test {};
-using Depths = ::testing::Types<Pixel8, Pixel16, PixelFloat>;
+using Depths = ::testing::Types<Pixel8, Pixel16, Pixel16Full, PixelFloat>;
 TYPED_TEST_SUITE(SampleChannelTest, Depths);
 
 // On a pixel centre only that pixel is read: the guard band around a 1x1

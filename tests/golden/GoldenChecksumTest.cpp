@@ -130,6 +130,17 @@ constexpr GoldenRow kGoldenTable[] = {
 
 void PrintTo(const GoldenRow& row, std::ostream* os) { *os << row.name; }
 
+// The settings of the matrix a row names, or null.
+const GoldenSettings* SettingsNamed(const char* name) {
+    static const std::map<std::string, GoldenSettings> byName = [] {
+        std::map<std::string, GoldenSettings> settingsByName;
+        for (const GoldenSettings& settings : GoldenMatrix()) settingsByName.emplace(SettingsName(settings), settings);
+        return settingsByName;
+    }();
+    const auto found = byName.find(name);
+    return found == byName.end() ? nullptr : &found->second;
+}
+
 class GoldenChecksum : public testing::TestWithParam<GoldenRow> {
 protected:
     void ExpectRecordedBits(InteriorBounds interior, Entry entry = Entry::kCompositePixel) {
@@ -140,14 +151,12 @@ protected:
         // samples to other pixels. Every other row holds on Windows too.
         if (std::string_view(row.name).starts_with("extreme/")) GTEST_SKIP() << "positions depend on libm's last bits";
 #endif
-        std::map<std::string, GoldenSettings> byName;
-        for (const GoldenSettings& settings : GoldenMatrix()) byName.emplace(SettingsName(settings), settings);
-        const auto found = byName.find(row.name);
-        ASSERT_NE(found, byName.end()) << "no such settings in the matrix: " << row.name;
+        const GoldenSettings* settings = SettingsNamed(row.name);
+        ASSERT_NE(settings, nullptr) << "no such settings in the matrix: " << row.name;
 
-        EXPECT_EQ(RenderChecksum(found->second, 8, interior, entry), row.checksum8) << "8-bit";
-        EXPECT_EQ(RenderChecksum(found->second, 16, interior, entry), row.checksum16) << "16-bit";
-        EXPECT_EQ(RenderChecksum(found->second, 32, interior, entry), row.checksumFloat) << "float";
+        EXPECT_EQ(RenderChecksum(*settings, 8, interior, entry), row.checksum8) << "8-bit";
+        EXPECT_EQ(RenderChecksum(*settings, 16, interior, entry), row.checksum16) << "16-bit";
+        EXPECT_EQ(RenderChecksum(*settings, 32, interior, entry), row.checksumFloat) << "float";
     }
 };
 
@@ -163,6 +172,19 @@ TEST_P(GoldenChecksum, FoldingEveryFootprintRendersTheSameBits) { ExpectRecorded
 TEST_P(GoldenChecksum, Sse2PathRendersTheSameBits) {
     if (!IsSupported(PixelPath::kAvx2)) GTEST_SKIP() << "CompositePixel takes the SSE2 path here";
     ExpectRecordedBits(InteriorBounds::kDerived, Entry::kSse2Path);
+}
+
+// The 65535-scale depth has no recorded column: its paths must agree with
+// one another, SSE2 and AVX2, and with every footprint folded.
+TEST_P(GoldenChecksum, SixteenBitFullScaleRendersTheSameBitsOnEveryPath) {
+    const GoldenSettings* found = SettingsNamed(GetParam().name);
+    ASSERT_NE(found, nullptr) << GetParam().name;
+    const GoldenSettings& settings = *found;
+    const std::uint64_t widest = RenderChecksum(settings, kDepth16Full);
+    EXPECT_EQ(RenderChecksum(settings, kDepth16Full, InteriorBounds::kEmpty), widest) << "every footprint folded";
+    if (IsSupported(PixelPath::kAvx2)) {
+        EXPECT_EQ(RenderChecksum(settings, kDepth16Full, InteriorBounds::kDerived, Entry::kSse2Path), widest) << "SSE2";
+    }
 }
 
 std::string RowName(const testing::TestParamInfo<GoldenRow>& info) {

@@ -113,6 +113,9 @@ Pixel RandomIntegerPixel(Random& random, std::uint32_t alphaMax, std::uint32_t c
 
 Pixel8 RandomPixel(Random& random, const Pixel8*) { return RandomIntegerPixel<Pixel8>(random, 255, 255); }
 Pixel16 RandomPixel(Random& random, const Pixel16*) { return RandomIntegerPixel<Pixel16>(random, 36000, 40000); }
+Pixel16Full RandomPixel(Random& random, const Pixel16Full*) {
+    return RandomIntegerPixel<Pixel16Full>(random, 65535, 65535);
+}
 
 float RandomFloat(Random& random, float low, float high) {
     return low + (high - low) * static_cast<float>(random.Below(1u << 20)) * 0x1p-20f;
@@ -225,7 +228,8 @@ std::uint64_t RenderChecksum(const GoldenSettings& settings, int depth, Interior
         case 8: return RenderAndHash<Pixel8>(settings, interior, entry);
         case 16: return RenderAndHash<Pixel16>(settings, interior, entry);
         case 32: return RenderAndHash<PixelFloat>(settings, interior, entry);
-        default: throw std::invalid_argument("depth must be 8, 16 or 32");
+        case kDepth16Full: return RenderAndHash<Pixel16Full>(settings, interior, entry);
+        default: throw std::invalid_argument("depth must be 8, 16, 32 or kDepth16Full");
     }
 }
 

@@ -49,8 +49,12 @@ enum class InteriorBounds {
 // x86-64 processor runs.
 enum class Entry { kCompositePixel, kSse2Path };
 
+// The depth argument of RenderChecksum for 16 bits of full scale 65535
+// (8, 16 and 32 name the others).
+inline constexpr int kDepth16Full = 65535;
+
 // FNV-1a (64 bits) over every byte of every pixel the render wrote, row by row.
-// depth is 8, 16 or 32.
+// depth is 8, 16, 32 or kDepth16Full.
 std::uint64_t RenderChecksum(const GoldenSettings& settings, int depth,
                             InteriorBounds interior = InteriorBounds::kDerived, Entry entry = Entry::kCompositePixel);
 

@@ -51,6 +51,30 @@ TEST(EightBitScale, ThreeBytesTimesTheConstantIsTheRunTimeDivision) {
     }
 }
 
+[[gnu::target("avx2")]] void NormalisedWordsOnAvx2(const double (&raw)[4], double (&normalised)[4]) {
+    _mm256_storeu_pd(normalised, avx2::NormalisedWords<Pixel16Full>(_mm256_loadu_pd(raw)));
+}
+
+// Both pixel paths normalise 65535-scale components without dividing.
+TEST(SixteenBitFullScale, EveryComponentNormalisesAsTheRunTimeDivision) {
+    const bool avx2 = IsSupported(PixelPath::kAvx2);
+    volatile double divisor = 65535.0;
+    for (int v = 0; v < 65536; v += 4) {
+        const double raw[4] = {double(v), double(v + 1), double(v + 2), double(v + 3)};
+        double sse2[4], wide[4];
+        _mm_storeu_pd(&sse2[0], NormalisedWords<Pixel16Full>(_mm_loadu_pd(&raw[0])));
+        _mm_storeu_pd(&sse2[2], NormalisedWords<Pixel16Full>(_mm_loadu_pd(&raw[2])));
+        if (avx2) NormalisedWordsOnAvx2(raw, wide);
+        for (int lane = 0; lane < 4; ++lane) {
+            const std::uint64_t expected = std::bit_cast<std::uint64_t>(raw[lane] / divisor);
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(sse2[lane]), expected) << v + lane;
+            if (avx2) {
+                ASSERT_EQ(std::bit_cast<std::uint64_t>(wide[lane]), expected) << v + lane;
+            }
+        }
+    }
+}
+
 TEST(Floor, MatchesStdFloorBitForBit) {
     constexpr double kInf = std::numeric_limits<double>::infinity();
     const double values[] = {0.0, -0.0, 0.5, -0.5, 1.0, -1.0, 1.5, -1.5, 0x1p-1074, -0x1p-1074, 0x1p-53,
@@ -141,16 +165,35 @@ TEST(OffTheUntiledLayer, TakesOnlyFootprintsWithNoPixel) {
 
 double FromBits(std::uint64_t bits) { return std::bit_cast<double>(bits); }
 
+template <class Pixel>
 [[gnu::target("avx2")]] bool MayRoundAwayOnAvx2(double w) {
-    return avx2::MayRoundAwayThrough255(_mm256_set1_pd(w));
+    return avx2::MayRoundAwayThroughFullScale<Pixel>(_mm256_set1_pd(w));
 }
 
-// (255 w) / 255.0 for weights of every exponent up to 1, subnormals included:
-// w itself unless the low byte of its significand is 0x80, which the AVX2
-// sampler's test must flag, and where the quotient does round away.
-TEST(DivisionThrough255, GivesTheWeightBackUnlessTheLowByteIs0x80) {
+// The low significand bits that make a weight a rounding tie through the
+// full scale: 8 for 255, 16 for 65535 (and 8 where nothing depends on it).
+template <class Pixel>
+constexpr int kTieBits = std::is_same_v<Pixel, Pixel16Full> ? 16 : 8;
+
+template <class Pixel>
+double TieOf(double w) {
+    constexpr std::uint64_t kLow = (std::uint64_t{1} << kTieBits<Pixel>) - 1;
+    return FromBits((std::bit_cast<std::uint64_t>(w) & ~kLow) | (kLow + 1) / 2);
+}
+
+template <class Pixel>
+class ThroughFullScale : public testing::Test {};
+using FullScalesBelowAPowerOfTwo = testing::Types<Pixel8, Pixel16Full>;
+TYPED_TEST_SUITE(ThroughFullScale, FullScalesBelowAPowerOfTwo);
+
+// (s w) / s, s = 255 or 65535, for weights of every exponent up to 1,
+// subnormals included: w itself unless the low 8 (16) bits of its
+// significand are 0x80 (0x8000), which the AVX2 sampler's test must flag,
+// and where the quotient does round away.
+TYPED_TEST(ThroughFullScale, DivisionGivesTheWeightBackUnlessItIsATie) {
+    using Pixel = TypeParam;
     if (!IsSupported(PixelPath::kAvx2)) GTEST_SKIP() << "this processor has no AVX2";
-    volatile double scale = 255.0;  // keeps both operations at run time
+    volatile double scale = PixelTraits<Pixel>::kFullScale;  // keeps both operations at run time
     std::mt19937_64 random(255);
     constexpr std::uint64_t kSignificand = (std::uint64_t{1} << 52) - 1;
     int roundedAway = 0;
@@ -161,14 +204,13 @@ TEST(DivisionThrough255, GivesTheWeightBackUnlessTheLowByteIs0x80) {
                 significand = static_cast<std::uint64_t>(k);  // just above a power of two
             } else if (k < 128) {
                 significand = kSignificand - static_cast<std::uint64_t>(k);  // just below the next
-            } else if (k < 300) {
-                significand = (significand & ~std::uint64_t{0xFF}) | 0x80;
             }
-            const double w = FromBits(exponent << 52 | significand);
+            double w = FromBits(exponent << 52 | significand);
+            if (k >= 128 && k < 300) w = TieOf<Pixel>(w);
             if (w > 1.0) continue;
             const double roundTrip = (w * scale) / scale;
-            const bool tie = (significand & 0xFF) == 0x80;
-            ASSERT_EQ(MayRoundAwayOnAvx2(w), tie) << std::hexfloat << w;
+            const bool tie = std::bit_cast<std::uint64_t>(w) == std::bit_cast<std::uint64_t>(TieOf<Pixel>(w));
+            ASSERT_EQ(MayRoundAwayOnAvx2<Pixel>(w), tie) << std::hexfloat << w;
             if (!tie) {
                 ASSERT_EQ(std::bit_cast<std::uint64_t>(roundTrip), std::bit_cast<std::uint64_t>(w))
                     << std::hexfloat << w;
@@ -202,6 +244,12 @@ Pixel16 RandomPixel<Pixel16>(std::mt19937_64& random) {
 }
 
 template <>
+Pixel16Full RandomPixel<Pixel16Full>(std::mt19937_64& random) {
+    const Pixel16 pixel = RandomPixel<Pixel16>(random);
+    return {pixel.alpha, pixel.red, pixel.green, pixel.blue};
+}
+
+template <>
 PixelFloat RandomPixel<PixelFloat>(std::mt19937_64& random) {
     constexpr float kInf = std::numeric_limits<float>::infinity();
     const float specials[] = {0.0f, -0.0f, 1.0f, 0.5f, -0.25f, 1e30f, -1e30f, 1e-40f, kInf, -kInf};
@@ -224,7 +272,7 @@ double RandomFraction(std::mt19937_64& random) {
 
 template <class Pixel>
 class FootprintSampler : public testing::Test {};
-using Depths = testing::Types<Pixel8, Pixel16, PixelFloat>;
+using Depths = testing::Types<Pixel8, Pixel16, Pixel16Full, PixelFloat>;
 TYPED_TEST_SUITE(FootprintSampler, Depths);
 
 // The sums are compared before the output rounds them to its depth, which
@@ -249,20 +297,18 @@ TYPED_TEST(FootprintSampler, Avx2GivesTheSse2SumsBitForBit) {
 
 template <class Pixel>
 class OpaqueFootprintSampler : public testing::Test {};
-using IntegerDepths = testing::Types<Pixel8, Pixel16>;
+using IntegerDepths = testing::Types<Pixel8, Pixel16, Pixel16Full>;
 TYPED_TEST_SUITE(OpaqueFootprintSampler, IntegerDepths);
 
 // Opaque integer footprints take their weights as coverages. At 8 bits,
 // fractions whose low significand byte is 0x80 make a weight a tie (with the
-// other fraction 0, w10 = fx and w01 = fy), where the division must stay.
+// other fraction 0, w10 = fx and w01 = fy), where the division must stay; at
+// 65535, those whose low 16 bits are 0x8000.
 TYPED_TEST(OpaqueFootprintSampler, Avx2GivesTheSse2SumsBitForBit) {
     using Pixel = TypeParam;
     if (!IsSupported(PixelPath::kAvx2)) GTEST_SKIP() << "this processor has no AVX2";
     std::mt19937_64 random(0xA1FA);
-    const auto tieFraction = [&] {
-        const double fraction = std::uniform_real_distribution<double>(0.0, 1.0)(random);
-        return FromBits((std::bit_cast<std::uint64_t>(fraction) & ~std::uint64_t{0xFF}) | 0x80);
-    };
+    const auto tieFraction = [&] { return TieOf<Pixel>(std::uniform_real_distribution<double>(0.0, 1.0)(random)); };
     Pixel pixels[2][2];
     for (int trial = 0; trial < 20000; ++trial) {
         for (auto& row : pixels) {
@@ -314,10 +360,7 @@ TYPED_TEST(CopyLanesSampler, GivesEachCopyTheSse2SumsBitForBit) {
     using Pixel = TypeParam;
     if (!IsSupported(PixelPath::kAvx2)) GTEST_SKIP() << "this processor has no AVX2";
     std::mt19937_64 random(0x1A7E5);
-    const auto tieFraction = [&] {
-        const double fraction = std::uniform_real_distribution<double>(0.0, 1.0)(random);
-        return FromBits((std::bit_cast<std::uint64_t>(fraction) & ~std::uint64_t{0xFF}) | 0x80);
-    };
+    const auto tieFraction = [&] { return TieOf<Pixel>(std::uniform_real_distribution<double>(0.0, 1.0)(random)); };
     Pixel pixels[2][6];  // copy k's footprint in columns 2k and 2k + 1
     for (int trial = 0; trial < 30000; ++trial) {
         // Every pixel opaque, or about half of them (so that some copies are).
