@@ -54,12 +54,13 @@ ofxhost::HostImage Source(const std::string& depth, int k)
 std::vector<OfxScene> OfxScenes()
 {
     std::vector<OfxScene> scenes;
-    for (const char* depth : {kOfxBitDepthByte, kOfxBitDepthFloat}) {
-        const std::string d = depth == std::string(kOfxBitDepthByte) ? "byte" : "float";
-        scenes.push_back({d + "-full", depth, 1, false, 1, 2, 0.0, 0});
-        scenes.push_back({d + "-half-window", depth, 2, true, 2, 1, 35.0, 1});
-        scenes.push_back({d + "-slide-hue", depth, 1, true, 1, 3, -80.0, 0});
-        scenes.push_back({d + "-off-threads", depth, 1, false, 3, 0, 0.0, 1});
+    for (const auto& [depth, d] : {std::pair{kOfxBitDepthByte, "byte"}, std::pair{kOfxBitDepthShort, "short"},
+                                  std::pair{kOfxBitDepthFloat, "float"}}) {
+        const std::string name = d;
+        scenes.push_back({name + "-full", depth, 1, false, 1, 2, 0.0, 0});
+        scenes.push_back({name + "-half-window", depth, 2, true, 2, 1, 35.0, 1});
+        scenes.push_back({name + "-slide-hue", depth, 1, true, 1, 3, -80.0, 0});
+        scenes.push_back({name + "-off-threads", depth, 1, false, 3, 0, 0.0, 1});
     }
     return scenes;
 }
