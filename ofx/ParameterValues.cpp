@@ -1,5 +1,8 @@
 #include "ofx/ParameterValues.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "ofx/HostSuites.h"
 #include "ofx/Identity.h"
 #include "ofx/Status.h"
@@ -33,7 +36,8 @@ public:
     {
         int index = 0;
         Check(Suites().parameter->paramGetValueAtTime(Handle(name), time_, &index));
-        return index + 1;
+        // Out of range indices pass on, as popup values the core reads as unknown.
+        return static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{index} + 1, INT32_MAX));
     }
 
 private:

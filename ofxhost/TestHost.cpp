@@ -42,7 +42,9 @@ struct TestHost::Binary {
             reinterpret_cast<void*>(GetProcAddress(handle, "OfxGetNumberOfPlugins")));
         get = reinterpret_cast<GetPlugin>(reinterpret_cast<void*>(GetProcAddress(handle, "OfxGetPlugin")));
 #else
-        handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        // Kept mapped after dlclose: a coverage-instrumented binary's counters
+        // must outlive the host that loaded it (the fuzzer reads them later).
+        handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
         if (handle == nullptr) throw std::runtime_error("cannot load " + path.string() + ": " + dlerror());
         count = reinterpret_cast<GetNumberOfPlugins>(dlsym(handle, "OfxGetNumberOfPlugins"));
         get = reinterpret_cast<GetPlugin>(dlsym(handle, "OfxGetPlugin"));
