@@ -46,6 +46,7 @@ void FillTestPattern(void* data, std::int32_t rowbytes, std::int32_t width, std:
 
 template void FillTestPattern<Pixel8>(void*, std::int32_t, std::int32_t, std::int32_t);
 template void FillTestPattern<Pixel16>(void*, std::int32_t, std::int32_t, std::int32_t);
+template void FillTestPattern<Pixel16Full>(void*, std::int32_t, std::int32_t, std::int32_t);
 template void FillTestPattern<PixelFloat>(void*, std::int32_t, std::int32_t, std::int32_t);
 
 }  // namespace velbrin::bench

@@ -10,6 +10,7 @@
 
 #include "bench/Ceiling.h"
 #include "bench/FrameBench.h"
+#include "bench/OfxBench.h"
 #include "bench/PixelBench.h"
 #include "bench/Summary.h"
 
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
 
     velbrin::bench::RegisterPixelBenchmarks();
     velbrin::bench::RegisterFrameBenchmarks();
+    velbrin::bench::RegisterOfxBenchmarks();
     velbrin::bench::RegisterCeilingBenchmarks();
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
@@ -40,6 +42,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     velbrin::bench::PrintSummary(reporter.NanosecondsPerPixel(), reporter.Paired(),
                                  velbrin::bench::CeilingSpeedup(reporter.CeilingSeconds()), std::cout);
+    velbrin::bench::PrintOfxSummary(reporter.NanosecondsPerPixel(), std::cout);
     benchmark::Shutdown();
     return 0;
 }

@@ -227,17 +227,20 @@ RenderResult TestHost::Render(const RenderRequest& request)
     const std::string outputDepth = request.outputImageDepth.empty() ? request.depth : request.outputImageDepth;
     const OfxRectI rod = request.source->RegionOfDefinition();
     RenderResult result;
-    result.output = HostImage(request.outputBounds.value_or(rod), rod, outputDepth, 0, false, request.outputFill);
+    if (request.reuseOutput == nullptr) {
+        result.output = HostImage(request.outputBounds.value_or(rod), rod, outputDepth, 0, false, request.outputFill);
+    }
+    HostImage& output = request.reuseOutput != nullptr ? *request.reuseOutput : result.output;
 
     for (auto& [name, clip] : instance_.clips) {
         clip->props.SetString(kOfxImageEffectPropPixelDepth, {request.depth});
         clip->props.SetString(kOfxImageEffectPropComponents, {kOfxImageComponentRGBA});
         clip->props.SetDouble(kOfxImagePropPixelAspectRatio, {request.pixelAspect});
         clip->rod = request.canonicalRod;
-        clip->image = name == kOfxImageEffectOutputClipName ? &result.output : request.source;
+        clip->image = name == kOfxImageEffectOutputClipName ? &output : request.source;
     }
 
-    const OfxRectI window = request.window.value_or(result.output.Bounds());
+    const OfxRectI window = request.window.value_or(output.Bounds());
     PropertySet inArgs;
     inArgs.SetDouble(kOfxPropTime, {request.time});
     inArgs.SetDouble(kOfxImageEffectPropRenderScale, {request.scale, request.scale});

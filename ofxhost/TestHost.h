@@ -73,11 +73,12 @@ struct RenderRequest {
     double pixelAspect = 1.0;
     OfxTime time = 0.0;
     std::uint8_t outputFill = 0xCD;     // every output byte before the render
+    HostImage* reuseOutput = nullptr;   // render into this image instead of a fresh one
 };
 
 struct RenderResult {
     OfxStatus status = kOfxStatFailed;
-    HostImage output;
+    HostImage output;  // empty when the request named an image to reuse
 };
 
 class TestHost {
