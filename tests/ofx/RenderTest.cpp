@@ -102,3 +102,32 @@ INSTANTIATE_TEST_SUITE_P(Photos, OfxRender, ::testing::ValuesIn(kCases),
 
 }  // namespace
 }  // namespace velbrin::ofxtest
+
+namespace velbrin::ofxtest {
+namespace {
+
+// Canonical x counts square pixels: with pixels twice as wide, the anchor
+// at canonical x = 2a is the one at pixel a, and distances stay in pixels.
+TEST(OfxPixelAspect, TheAnchorsXIsDividedByIt)
+{
+    const cli::FileImage photo = Photo("coffee.png", kOfxBitDepthByte);
+    const ofxhost::HostImage source = SourceAtScale(photo, kOfxBitDepthByte, 1);
+    auto render = [&](double pixelAspect, double anchorX) {
+        ofxhost::TestHost host(PluginPath());
+        SetParams(host, With(kTilingRepeat, 20.0), {anchorX, 40.0});
+        ofxhost::RenderRequest request;
+        request.source = &source;
+        request.canonicalRod = {0, 0, source.Width() * pixelAspect, static_cast<double>(source.Height())};
+        request.depth = kOfxBitDepthByte;
+        request.pixelAspect = pixelAspect;
+        const ofxhost::RenderResult result = host.Render(request);
+        EXPECT_EQ(result.status, kOfxStatOK);
+        return result.output.Storage();
+    };
+    const auto square = render(1.0, 37.0);
+    EXPECT_EQ(render(2.0, 74.0), square);
+    EXPECT_NE(render(2.0, 37.0), square);
+}
+
+}  // namespace
+}  // namespace velbrin::ofxtest
