@@ -43,10 +43,13 @@ test-tsan: deps
 	cmake --build --preset tsan
 	ctest --preset tsan -E '$(TSAN_EXCLUDE)'
 
+# After the C++ bench, velbrin.render against the C++ path it wraps.
 bench: deps
 	cmake --preset bench
 	cmake --build --preset bench
 	build/bench/bench/velbrin_bench
+	PYTHONPATH=build/bench/python/dist /usr/bin/python3 bench/python_bench.py \
+	  build/bench/bench/velbrin_effect_frame_timer build/bench/host/RQ_Velbrin.so
 
 fuzz: deps
 	cmake --preset fuzz

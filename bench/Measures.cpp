@@ -11,13 +11,15 @@ struct MeasureName {
     std::string_view name;
 };
 
-constexpr std::array<MeasureName, 6> kMeasureNames = {{
+constexpr std::array<MeasureName, 8> kMeasureNames = {{
     {Measure::kOurs, "ours"},
     {Measure::kPeer, "peer"},
     {Measure::kFloor, "floor"},
     {Measure::kFrameSingle, "frame1"},
     {Measure::kFrameDual, "frame2"},
     {Measure::kPaired, "paired"},
+    {Measure::kOfxSingle, "ofx1"},
+    {Measure::kOfxDual, "ofx2"},
 }};
 
 // Splits off the text before the next '/', consuming it and the slash.

@@ -17,6 +17,8 @@ enum class Measure {
     kFrameSingle,  // a whole frame through the in-process host, one thread
     kFrameDual,    // the same with two threads
     kPaired,       // ours and the peer in turn, band by band of the same frame, one thread
+    kOfxSingle,    // a whole HD frame through the OpenFX binary and our OpenFX host, one thread
+    kOfxDual,      // the same with two threads
 };
 
 // The paired measure's two figures, in nanoseconds per pixel, reported as
@@ -48,6 +50,9 @@ std::optional<MeasureKey> ParseBenchmarkName(const std::string& name);
 
 // The per-thread measures time the thread's CPU, which other processes on a
 // busy machine do not inflate; the threaded frames need wall-clock time.
-inline bool UsesRealTime(Measure measure) { return measure == Measure::kFrameSingle || measure == Measure::kFrameDual; }
+inline bool UsesRealTime(Measure measure) {
+    return measure == Measure::kFrameSingle || measure == Measure::kFrameDual || measure == Measure::kOfxSingle ||
+           measure == Measure::kOfxDual;
+}
 
 }  // namespace velbrin::bench

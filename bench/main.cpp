@@ -11,6 +11,7 @@
 #include "bench/Ceiling.h"
 #include "bench/FrameBench.h"
 #include "bench/Frei0rBench.h"
+#include "bench/OfxBench.h"
 #include "bench/PixelBench.h"
 #include "bench/Summary.h"
 
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     velbrin::bench::RegisterPixelBenchmarks();
     velbrin::bench::RegisterFrameBenchmarks();
     velbrin::bench::RegisterFrei0rBenchmarks();
+    velbrin::bench::RegisterOfxBenchmarks();
     velbrin::bench::RegisterCeilingBenchmarks();
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
@@ -43,6 +45,7 @@ int main(int argc, char** argv) {
     velbrin::bench::PrintSummary(reporter.NanosecondsPerPixel(), reporter.Paired(),
                                  velbrin::bench::CeilingSpeedup(reporter.CeilingSeconds()), std::cout);
     velbrin::bench::PrintFrei0rSummary(reporter.OtherCounters(), std::cout);
+    velbrin::bench::PrintOfxSummary(reporter.NanosecondsPerPixel(), std::cout);
     benchmark::Shutdown();
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/PixelConversion.h"
+#include "testhost/Downsample.h"
 #include "testhost/EffectParameters.h"
 
 namespace velbrin::cli {
@@ -45,6 +46,23 @@ testhost::World WorldFrom(const FileImage& image, int depth)
 
 }  // namespace
 
+FrameRequest FrameFor(const RenderOptions& options, LayerSize full, int layerDepth, const ParameterRanges& ranges,
+                      const OptionNames& names)
+{
+    const PF_RationalScale ratio{options.downsample.num, static_cast<A_u_long>(options.downsample.den)};
+    const LayerSize render{testhost::DownsampledSize(full.width, ratio), testhost::DownsampledSize(full.height, ratio)};
+
+    FrameRequest frame;
+    frame.params = ToRawParameters(options, full, ranges, names);
+    frame.downsample = options.downsample;
+    frame.protocol = options.protocol;
+    if (options.protocol == testhost::Protocol::Smart) {
+        frame.request = OutputRequest(options, render, names);
+    }
+    frame.depth = options.depth.value_or(layerDepth);
+    return frame;
+}
+
 std::filesystem::path ModulePathOr(const std::filesystem::path& modulePath)
 {
     return modulePath.empty() ? testhost::ModuleBesideExecutable() : modulePath;
@@ -81,19 +99,20 @@ FileImage FromWorld(const testhost::World& world, SampleType type)
     });
 }
 
-Effect::Effect(const std::filesystem::path& modulePath)
-    : module_(std::make_unique<testhost::Module>(modulePath)), host_(std::make_unique<testhost::Host>(*module_))
+Effect::Effect(const std::filesystem::path& modulePath) : Effect(std::make_unique<testhost::Module>(modulePath)) {}
+
+Effect::Effect(std::unique_ptr<testhost::Module> module)
+    : module_(std::move(module)), host_(std::make_unique<testhost::Host>(*module_))
 {
+    const std::string modulePath = module_->Path().string();
     const testhost::CommandResult global = host_->GlobalSetup();
     if (global.error != PF_Err_NONE) {
-        throw std::runtime_error("module '" + modulePath.string() + "' refused global setup: " +
-                                 ErrorText(global.error));
+        throw std::runtime_error("module '" + modulePath + "' refused global setup: " + ErrorText(global.error));
     }
     globalSetup_ = global.outData;
     const testhost::CommandResult params = host_->ParamsSetup();
     if (params.error != PF_Err_NONE) {
-        throw std::runtime_error("module '" + modulePath.string() + "' refused parameter setup: " +
-                                 ErrorText(params.error));
+        throw std::runtime_error("module '" + modulePath + "' refused parameter setup: " + ErrorText(params.error));
     }
     ranges_ = RangesOf(host_->AddedParams());
 }

@@ -9,7 +9,6 @@
 #include <optional>
 
 #include "cli/RawValues.h"
-#include "cli/ImageFile.h"
 #include "cli/Raster.h"
 #include "testhost/Host.h"
 #include "testhost/Module.h"
@@ -31,6 +30,7 @@ public:
     // Throws std::runtime_error when the module cannot be loaded or refuses
     // global or parameter setup.
     explicit Effect(const std::filesystem::path& modulePath);
+    explicit Effect(std::unique_ptr<testhost::Module> module);
 
     const testhost::Module& Module() const { return *module_; }
     testhost::Host& Host() { return *host_; }
@@ -49,6 +49,12 @@ private:
     PF_OutData globalSetup_{};
     ParameterRanges ranges_;
 };
+
+// The frame `velbrin render` asks for on a layer of size `full`: the options
+// checked against the module's `ranges` (UsageError otherwise), in worlds of
+// the depth the options name, else `layerDepth`.
+FrameRequest FrameFor(const RenderOptions& options, LayerSize full, int layerDepth, const ParameterRanges& ranges,
+                      const OptionNames& names = CommandLineNames());
 
 // The module beside the running executable unless `modulePath` names another.
 std::filesystem::path ModulePathOr(const std::filesystem::path& modulePath);

@@ -212,8 +212,6 @@ void SyncFile(const std::filesystem::path& path)
 
 }  // namespace
 
-SampleType SampleTypeOf(const FileImage& image) { return static_cast<SampleType>(image.index()); }
-
 FileImage ReadImageFile(const std::filesystem::path& path)
 {
     if (const auto reason = UnreadableReason(path)) {

@@ -19,10 +19,6 @@
 
 namespace velbrin::cli {
 
-enum class SampleType { UInt8, UInt16, Float };
-
-SampleType SampleTypeOf(const FileImage& image);
-
 // Reads the first image of the file; throws std::runtime_error with one line
 // naming the file and the reason.
 FileImage ReadImageFile(const std::filesystem::path& path);

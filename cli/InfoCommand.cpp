@@ -12,11 +12,6 @@
 namespace velbrin::cli {
 namespace {
 
-struct Registration {
-    std::string name, matchName, category, entryPoint, supportUrl;
-    A_long kind = 0, apiMajor = 0, apiMinor = 0, reserved = 0;
-};
-
 std::string Text(const A_u_char* text) { return text ? reinterpret_cast<const char*>(text) : "(null)"; }
 
 PF_Err Register(PF_PluginDataPtr context, const A_u_char* name, const A_u_char* matchName, const A_u_char* category,
@@ -25,7 +20,7 @@ PF_Err Register(PF_PluginDataPtr context, const A_u_char* name, const A_u_char* 
 {
     auto& registration = *static_cast<Registration*>(context);
     registration = {Text(name), Text(matchName), Text(category), Text(entryPoint), Text(supportUrl),
-                    kind,       apiMajor,        apiMinor,       reserved};
+                    kind,       apiMajor,        apiMinor,       reserved,      PF_Err_NONE};
     return PF_Err_NONE;
 }
 
@@ -33,40 +28,6 @@ std::string Format(const char* format, auto... values)
 {
     char text[512];
     std::snprintf(text, sizeof text, format, values...);
-    return text;
-}
-
-std::string FourCharacters(A_long code)
-{
-    std::string text;
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        const char c = static_cast<char>((static_cast<std::uint32_t>(code) >> shift) & 0xFF);
-        text += (c >= 0x20 && c < 0x7F) ? c : '?';
-    }
-    return text;
-}
-
-// The host's packing: build bits 0-8, stage 9-10, bug-fix 11-14, sub-version 15-18, version 19 up.
-std::string VersionText(A_u_long packed)
-{
-    static const char* const kStages[] = {"development", "alpha", "beta", "release"};
-    return Format("%u.%u.%u %s build %u (0x%08X)", packed >> 19, (packed >> 15) & 0xF, (packed >> 11) & 0xF,
-                  kStages[(packed >> 9) & 0x3], packed & 0x1FF, packed);
-}
-
-std::string FlagsText(A_long flags, const std::vector<std::pair<A_long, const char*>>& names)
-{
-    std::string text = Format("0x%08X", static_cast<unsigned>(flags));
-    A_long unnamed = flags;
-    for (const auto& [bit, name] : names) {
-        if (flags & bit) {
-            text += std::string(unnamed == flags ? ": " : ", ") + name;
-            unnamed &= ~bit;
-        }
-    }
-    if (unnamed != 0 && unnamed != flags) {
-        text += Format(", other bits 0x%08X", static_cast<unsigned>(unnamed));
-    }
     return text;
 }
 
@@ -135,11 +96,52 @@ std::string ParameterRow(int index, const PF_ParamDef& def)
 
 }  // namespace
 
-std::string InfoText(Effect& effect)
+Registration ReadRegistration(Effect& effect)
 {
     Registration registration;
-    const PF_Err registrationError =
-        effect.Module().PluginDataEntry()(&registration, &Register, nullptr, "velbrin", "1.0");
+    const PF_Err error = effect.Module().PluginDataEntry()(&registration, &Register, nullptr, "velbrin", "1.0");
+    registration.error = error;
+    return registration;
+}
+
+std::string FourCharacters(A_long code)
+{
+    std::string text;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const char c = static_cast<char>((static_cast<std::uint32_t>(code) >> shift) & 0xFF);
+        text += (c >= 0x20 && c < 0x7F) ? c : '?';
+    }
+    return text;
+}
+
+std::string FlagsText(A_long flags, const std::vector<std::pair<A_long, const char*>>& names)
+{
+    std::string text = Format("0x%08X", static_cast<unsigned>(flags));
+    A_long unnamed = flags;
+    for (const auto& [bit, name] : names) {
+        if (flags & bit) {
+            text += std::string(unnamed == flags ? ": " : ", ") + name;
+            unnamed &= ~bit;
+        }
+    }
+    if (unnamed != 0 && unnamed != flags) {
+        text += Format(", other bits 0x%08X", static_cast<unsigned>(unnamed));
+    }
+    return text;
+}
+
+// The host's packing: build bits 0-8, stage 9-10, bug-fix 11-14, sub-version 15-18, version 19 up.
+std::string VersionText(A_u_long packed)
+{
+    static const char* const kStages[] = {"development", "alpha", "beta", "release"};
+    return Format("%u.%u.%u %s build %u (0x%08X)", packed >> 19, (packed >> 15) & 0xF, (packed >> 11) & 0xF,
+                  kStages[(packed >> 9) & 0x3], packed & 0x1FF, packed);
+}
+
+std::string InfoText(Effect& effect)
+{
+    const Registration registration = ReadRegistration(effect);
+    const PF_Err registrationError = registration.error;
 
     std::string text = "Module: " + effect.Module().Path().string() + "\n\nRegistration";
     if (registrationError != PF_Err_NONE) {

@@ -6,9 +6,25 @@
 #include <filesystem>
 #include <string>
 
+#include "host/HostApi.h"
+
 namespace velbrin::cli {
 
 class Effect;
+
+// What the module's registration entry point reports.
+struct Registration {
+    std::string name, matchName, category, entryPoint, supportUrl;
+    A_long kind = 0, apiMajor = 0, apiMinor = 0, reserved = 0;
+    PF_Err error = PF_Err_NONE;  // what the entry point returned
+};
+Registration ReadRegistration(Effect& effect);
+
+// A four-character code such as the kind 'eFKT', unprintable bytes as '?'.
+std::string FourCharacters(A_long code);
+
+// "1.0.0 release build 1 (0x00080601)" for a version word in the host's packing.
+std::string VersionText(A_u_long packed);
 
 std::string InfoText(Effect& effect);
 

@@ -45,6 +45,11 @@ private:
 // files keep their values, every other file is read as float.
 using FileImage = std::variant<Raster<std::uint8_t>, Raster<std::uint16_t>, Raster<float>>;
 
+// The sample type of each alternative of FileImage, in its order.
+enum class SampleType { UInt8, UInt16, Float };
+
+inline SampleType SampleTypeOf(const FileImage& image) { return static_cast<SampleType>(image.index()); }
+
 inline std::int32_t WidthOf(const FileImage& image)
 {
     return std::visit([](const auto& raster) { return raster.width; }, image);

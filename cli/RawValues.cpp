@@ -9,9 +9,6 @@
 namespace velbrin::cli {
 namespace {
 
-const ValueNames kOptionNames{"--anchor X", "--anchor Y", "--distance", "--direction", "--scale",
-                              "--rotation", "--weights R", "--weights G", "--weights B", "--hue"};
-
 // The shared table's ranges, with those the module declares in their place.
 SliderRanges DeclaredRanges(const ParameterRanges& declared)
 {
@@ -30,7 +27,16 @@ SliderRanges DeclaredRanges(const ParameterRanges& declared)
 
 }  // namespace
 
-RawParameters ToRawParameters(const RenderOptions& options, LayerSize fullResolution, const ParameterRanges& ranges)
+const OptionNames& CommandLineNames()
+{
+    static const OptionNames names{{"--anchor X", "--anchor Y", "--distance", "--direction", "--scale", "--rotation",
+                                    "--weights R", "--weights G", "--weights B", "--hue"},
+                                   "--region"};
+    return names;
+}
+
+RawParameters ToRawParameters(const RenderOptions& options, LayerSize fullResolution, const ParameterRanges& ranges,
+                              const OptionNames& names)
 {
     UserValues values;
     values.anchor = options.anchor;
@@ -43,7 +49,8 @@ RawParameters ToRawParameters(const RenderOptions& options, LayerSize fullResolu
     values.blend = options.blend;
     values.tiling = options.tiling;
     try {
-        return velbrin::ToRawParameters(values, fullResolution, options.downsample, kOptionNames, DeclaredRanges(ranges));
+        return velbrin::ToRawParameters(values, fullResolution, options.downsample, names.values,
+                                        DeclaredRanges(ranges));
     } catch (const ValueError& error) {
         throw UsageError(error.what());
     }
@@ -55,12 +62,12 @@ LayerRect ClipToLayer(const LayerRect& request, LayerSize layer)
             std::min(request.bottom, layer.height)};
 }
 
-LayerRect OutputRequest(const RenderOptions& options, LayerSize renderResolution)
+LayerRect OutputRequest(const RenderOptions& options, LayerSize renderResolution, const OptionNames& names)
 {
     const LayerRect request = options.region.value_or(LayerRect{0, 0, renderResolution.width, renderResolution.height});
     const LayerRect clip = ClipToLayer(request, renderResolution);
     if (clip.left >= clip.right || clip.top >= clip.bottom) {
-        throw UsageError("--region " + std::to_string(request.left) + "," + std::to_string(request.top) + "," +
+        throw UsageError(names.region + " " + std::to_string(request.left) + "," + std::to_string(request.top) + "," +
                          std::to_string(request.right) + "," + std::to_string(request.bottom) + " lies outside the " +
                          std::to_string(renderResolution.width) + "x" + std::to_string(renderResolution.height) +
                          " layer at the render resolution");

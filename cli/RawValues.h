@@ -25,13 +25,23 @@ struct ParameterRange {
 };
 using ParameterRanges = std::map<int, ParameterRange>;  // by parameter index
 
+// How a caller spells the options in its errors: the command line's
+// "--distance", the Python module's "distance".
+struct OptionNames {
+    ValueNames values;
+    std::string region;
+};
+const OptionNames& CommandLineNames();
+
 // Throws UsageError for a value outside `ranges` or the fixed-point range.
-RawParameters ToRawParameters(const RenderOptions& options, LayerSize fullResolution, const ParameterRanges& ranges);
+RawParameters ToRawParameters(const RenderOptions& options, LayerSize fullResolution, const ParameterRanges& ranges,
+                              const OptionNames& names = CommandLineNames());
 
 // The output request of a smart render: --region as given, or the whole
 // layer. The host's pre-render clips it to the layer and the output image is
 // that clip; a request whose clip is empty is a UsageError.
-LayerRect OutputRequest(const RenderOptions& options, LayerSize renderResolution);
+LayerRect OutputRequest(const RenderOptions& options, LayerSize renderResolution,
+                        const OptionNames& names = CommandLineNames());
 LayerRect ClipToLayer(const LayerRect& request, LayerSize layer);
 
 }  // namespace velbrin::cli

@@ -4,7 +4,6 @@
 #include "cli/ImageFile.h"
 #include "cli/Progress.h"
 #include "cli/RawValues.h"
-#include "testhost/Downsample.h"
 
 namespace velbrin::cli {
 
@@ -20,18 +19,8 @@ void RunRender(const RenderOptions& options, Effect& effect)
     CheckRenderOptions(options);
     const FileImage input = ReadImageFile(options.input);
 
-    const LayerSize full{WidthOf(input), HeightOf(input)};
-    const PF_RationalScale ratio{options.downsample.num, static_cast<A_u_long>(options.downsample.den)};
-    const LayerSize render{testhost::DownsampledSize(full.width, ratio), testhost::DownsampledSize(full.height, ratio)};
-
-    FrameRequest frame;
-    frame.params = ToRawParameters(options, full, effect.Ranges());
-    frame.downsample = options.downsample;
-    frame.protocol = options.protocol;
-    if (options.protocol == testhost::Protocol::Smart) {
-        frame.request = OutputRequest(options, render);
-    }
-    frame.depth = options.depth.value_or(DepthFor(SampleTypeOf(input)));
+    const FrameRequest frame = FrameFor(options, {WidthOf(input), HeightOf(input)}, DepthFor(SampleTypeOf(input)),
+                                        effect.Ranges());
 
     // Settles the output format before the render, so a bad output path costs no render.
     ImageFileWriter writer(options.output, SampleTypeOf(input), options.bits);

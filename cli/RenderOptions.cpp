@@ -48,20 +48,6 @@ std::int32_t WholeNumber(const std::string& option, std::string_view text)
     return *value;
 }
 
-template <class Value>
-Value Choice(const std::string& option, const std::string& text,
-             const std::vector<std::pair<std::string, Value>>& choices)
-{
-    std::string names;
-    for (const auto& [name, value] : choices) {
-        if (name == text) {
-            return value;
-        }
-        names += names.empty() ? name : "|" + name;
-    }
-    throw UsageError(option + ": '" + text + "' is not one of " + names);
-}
-
 Downsample ParseDownsample(const std::string& text)
 {
     const auto slash = text.find('/');

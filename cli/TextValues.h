@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "effect/UserValues.h"
@@ -25,6 +26,22 @@ std::optional<std::int32_t> ParseInt32(std::string_view text);
 
 // "a,b,c" split at every comma; empty items are kept, so "1,,2" has three.
 std::vector<std::string_view> SplitList(std::string_view text);
+
+// The value `text` names among `choices`; otherwise a UsageError naming
+// `option` and every choice.
+template <class Value>
+Value Choice(const std::string& option, const std::string& text,
+             const std::vector<std::pair<std::string, Value>>& choices)
+{
+    std::string names;
+    for (const auto& [name, value] : choices) {
+        if (name == text) {
+            return value;
+        }
+        names += names.empty() ? name : "|" + name;
+    }
+    throw UsageError(option + ": '" + text + "' is not one of " + names);
+}
 
 // A double as a user would write it: shortest text that reads back exactly.
 using velbrin::FormatNumber;

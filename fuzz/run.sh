@@ -4,7 +4,7 @@
 # fuzz/corpus/<target>/ are read, never written: what a run finds goes to
 # build/fuzz/corpus/<target>/, crash reproducers to build/fuzz/artifacts/.
 #
-#   fuzz/run.sh SECONDS [TARGET...]    TARGET as fuzz_core, fuzz_entry, fuzz_cli
+#   fuzz/run.sh SECONDS [TARGET...]    TARGET as fuzz_core, fuzz_entry, fuzz_cli, fuzz_ofx
 #
 # Exits non-zero when any target crashed, leaked, hit a sanitizer report or
 # could not be run.

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -69,7 +70,17 @@ Module::Module(const std::filesystem::path& path) : path_(path)
     pluginDataEntry_ = Resolve<PluginDataEntryFunction2Func>(handle_, 2, "PluginDataEntryFunction2", path);
 }
 
-Module::~Module() { Close(handle_); }
+Module::Module(std::filesystem::path name, EffectMainFunc effectMain, PluginDataEntryFunction2Func pluginDataEntry)
+    : path_(std::move(name)), effectMain_(effectMain), pluginDataEntry_(pluginDataEntry)
+{
+}
+
+Module::~Module()
+{
+    if (handle_) {
+        Close(handle_);
+    }
+}
 
 const char* ModuleFileName()
 {

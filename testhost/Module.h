@@ -19,6 +19,10 @@ public:
     // Loads the module and resolves both entry points; throws std::runtime_error
     // naming the file and the reason when either fails.
     explicit Module(const std::filesystem::path& path);
+    // A module whose code is linked into this program (the Python extension
+    // carries its own): nothing to load, nothing to unload. `name` stands in
+    // for the path in messages.
+    Module(std::filesystem::path name, EffectMainFunc effectMain, PluginDataEntryFunction2Func pluginDataEntry);
     ~Module();
     Module(const Module&) = delete;
     Module& operator=(const Module&) = delete;

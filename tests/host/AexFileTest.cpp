@@ -18,25 +18,6 @@ constexpr std::uint16_t kMachineAmd64 = 0x8664;
 constexpr std::uint16_t kPe32Plus = 0x20b;
 constexpr std::uint16_t kImageFileDll = 0x2000;
 
-std::string Lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-// DLLs every Windows installation has. The MinGW runtime (libstdc++-6.dll,
-// libgcc_s_seh-1.dll, libwinpthread-1.dll) is not among them.
-bool IsWindowsSystemDll(const std::string& dll)
-{
-    static const std::set<std::string> system{"kernel32.dll", "user32.dll", "gdi32.dll",  "advapi32.dll",
-                                              "msvcrt.dll",   "ntdll.dll",  "shell32.dll", "ole32.dll",
-                                              "ucrtbase.dll", "ws2_32.dll", "bcrypt.dll"};
-    const std::string name = Lower(dll);
-    return system.count(name) != 0 || name.rfind("api-ms-win-crt-", 0) == 0 ||
-           name.rfind("api-ms-win-core-", 0) == 0;
-}
-
 class AexFile : public testing::Test {
 protected:
     static void SetUpTestSuite()

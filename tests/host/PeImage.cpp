@@ -1,7 +1,10 @@
 #include "tests/host/PeImage.h"
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <stdexcept>
 
 namespace {
@@ -235,4 +238,16 @@ std::vector<std::uint8_t> ReadFileBytes(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+bool IsWindowsSystemDll(const std::string& dll)
+{
+    static const std::set<std::string> system{"kernel32.dll", "user32.dll", "gdi32.dll",  "advapi32.dll",
+                                              "msvcrt.dll",   "ntdll.dll",  "shell32.dll", "ole32.dll",
+                                              "ucrtbase.dll", "ws2_32.dll", "bcrypt.dll"};
+    std::string name = dll;
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return system.count(name) != 0 || name.rfind("api-ms-win-crt-", 0) == 0 ||
+           name.rfind("api-ms-win-core-", 0) == 0;
 }

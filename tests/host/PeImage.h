@@ -36,3 +36,7 @@ PeImage ReadPeImage(const std::vector<std::uint8_t>& file);
 
 // The whole file, or an empty vector when it cannot be read.
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path);
+
+// Whether a DLL is one every Windows installation has. The MinGW runtime
+// (libstdc++-6.dll, libgcc_s_seh-1.dll, libwinpthread-1.dll) is not among them.
+bool IsWindowsSystemDll(const std::string& dll);

@@ -1,0 +1,28 @@
+// Who the plug-in is, as every OpenFX host lists it.
+#pragma once
+
+namespace velbrin::ofx {
+
+inline constexpr const char* kPluginIdentifier = "net.rqvisual.Velbrin";
+inline constexpr unsigned int kVersionMajor = 1;
+inline constexpr unsigned int kVersionMinor = 0;
+inline constexpr const char* kPluginLabel = "RQ Velbrin";
+inline constexpr const char* kPluginGrouping = "rqvisual.net";
+inline constexpr const char* kPluginDescription = "Red, green and blue moved, scaled and turned apart.";
+
+// Parameter and group names (script names), as a host's scripts see them.
+inline constexpr const char* kParamAnchor = "anchor";
+inline constexpr const char* kParamDistance = "distance";
+inline constexpr const char* kParamDirection = "direction";
+inline constexpr const char* kParamScale = "scale";
+inline constexpr const char* kParamRotation = "rotation";
+inline constexpr const char* kParamWeightRed = "weightRed";
+inline constexpr const char* kParamWeightGreen = "weightGreen";
+inline constexpr const char* kParamWeightBlue = "weightBlue";
+inline constexpr const char* kParamHueShift = "hueShift";
+inline constexpr const char* kParamBlendMethod = "blendMethod";
+inline constexpr const char* kParamTiling = "tiling";
+inline constexpr const char* kGroupTransform = "transform";
+inline constexpr const char* kGroupWeight = "weight";
+
+}  // namespace velbrin::ofx

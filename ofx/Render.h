@@ -1,0 +1,15 @@
+// The render action: the render window of the Output image, from the whole
+// Source image, through the core.
+//
+// OpenFX images run bottom row first (y up); the core's layer runs top row
+// first (y down). Layer row j is image row (rod.y2 - 1 - j) of the Source's
+// region of definition `rod`, layer column i is image column rod.x1 + i.
+#pragma once
+
+#include "ofx/OfxApi.h"
+
+namespace velbrin::ofx {
+
+OfxStatus Render(OfxImageEffectHandle instance, OfxPropertySetHandle inArgs);
+
+}  // namespace velbrin::ofx
