@@ -17,16 +17,13 @@
 namespace velbrin::bench {
 namespace {
 
-constexpr std::int32_t kWidth = kFrameBenchWidth;
-constexpr std::int32_t kHeight = kFrameBenchHeight;
-
 testhost::Parameters CaseParameterSlots(const testhost::Host& host, BenchCase benchCase, const testhost::World& layer) {
     testhost::Parameters slots = host.Defaults();
     testhost::SetEffectParameters(slots, CaseParameters(benchCase, layer.Width(), layer.Height()));
     return slots;
 }
 
-template <class Pixel>
+template <class Pixel, std::int32_t kWidth, std::int32_t kHeight>
 const testhost::World& Layer(testhost::Depth depth) {
     static const testhost::World layer = [depth] {
         testhost::World world(kWidth, kHeight, depth);
@@ -74,13 +71,24 @@ void TimeWholeFrames(benchmark::State& state, const testhost::World& layer, Benc
 
 namespace {
 
+// UHD frames for the host's own figures, and HD frames as the OpenFX rows
+// render them: the share of pixels near the layer's edges, which cost more,
+// differs between the two sizes.
 template <class Pixel>
 void RegisterDepth(int depthBits, testhost::Depth depth) {
+    struct Row {
+        Measure measure;
+        int threads;
+        const testhost::World& (*layer)(testhost::Depth);
+    };
+    constexpr auto uhd = &Layer<Pixel, kFrameBenchWidth, kFrameBenchHeight>;
+    constexpr auto hd = &Layer<Pixel, kPixelBenchWidth, kPixelBenchHeight>;
     for (BenchCase benchCase : kAllCases) {
-        for (const auto& [measure, threads] : {std::pair{Measure::kFrameSingle, 1}, std::pair{Measure::kFrameDual, 2}}) {
-            benchmark::RegisterBenchmark(BenchmarkName({measure, benchCase, depthBits}).c_str(),
+        for (const Row& row : {Row{Measure::kFrameSingle, 1, uhd}, Row{Measure::kFrameDual, 2, uhd},
+                               Row{Measure::kHdFrameSingle, 1, hd}, Row{Measure::kHdFrameDual, 2, hd}}) {
+            benchmark::RegisterBenchmark(BenchmarkName({row.measure, benchCase, depthBits}).c_str(),
                                          [=](benchmark::State& state) {
-                                             TimeWholeFrames(state, Layer<Pixel>(depth), benchCase, threads);
+                                             TimeWholeFrames(state, row.layer(depth), benchCase, row.threads);
                                          })
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();

@@ -11,7 +11,7 @@ struct MeasureName {
     std::string_view name;
 };
 
-constexpr std::array<MeasureName, 8> kMeasureNames = {{
+constexpr std::array<MeasureName, 10> kMeasureNames = {{
     {Measure::kOurs, "ours"},
     {Measure::kPeer, "peer"},
     {Measure::kFloor, "floor"},
@@ -20,6 +20,8 @@ constexpr std::array<MeasureName, 8> kMeasureNames = {{
     {Measure::kPaired, "paired"},
     {Measure::kOfxSingle, "ofx1"},
     {Measure::kOfxDual, "ofx2"},
+    {Measure::kHdFrameSingle, "hdframe1"},
+    {Measure::kHdFrameDual, "hdframe2"},
 }};
 
 // Splits off the text before the next '/', consuming it and the slash.

@@ -19,6 +19,8 @@ enum class Measure {
     kPaired,       // ours and the peer in turn, band by band of the same frame, one thread
     kOfxSingle,    // a whole HD frame through the OpenFX binary and our OpenFX host, one thread
     kOfxDual,      // the same with two threads
+    kHdFrameSingle,  // a whole HD frame through the in-process host, one thread: the OpenFX rows' match
+    kHdFrameDual,    // the same with two threads
 };
 
 // The paired measure's two figures, in nanoseconds per pixel, reported as
@@ -52,7 +54,7 @@ std::optional<MeasureKey> ParseBenchmarkName(const std::string& name);
 // busy machine do not inflate; the threaded frames need wall-clock time.
 inline bool UsesRealTime(Measure measure) {
     return measure == Measure::kFrameSingle || measure == Measure::kFrameDual || measure == Measure::kOfxSingle ||
-           measure == Measure::kOfxDual;
+           measure == Measure::kOfxDual || measure == Measure::kHdFrameSingle || measure == Measure::kHdFrameDual;
 }
 
 }  // namespace velbrin::bench

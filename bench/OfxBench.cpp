@@ -117,22 +117,27 @@ void RegisterOfxBenchmarks()
 
 void PrintOfxSummary(const std::map<std::string, double>& nsPerPixel, std::ostream& out)
 {
-    out << "\nOpenFX, 1920x1080 frames\ncase     depth  ofx1 ns/px  frame1 ns/px  ofx1/frame1  ofx2 ns/px  2T speed-up\n";
+    out << "\nOpenFX against the other host, 1920x1080 frames, ns per pixel\n"
+           "case     depth    ofx1   host1  ofx1/host1    ofx2   host2  ofx2/host2  ofx 2T speed-up\n";
     for (BenchCase benchCase : kAllCases) {
         for (int depth : kAllDepths) {
-            const auto single = Find(nsPerPixel, {Measure::kOfxSingle, benchCase, depth});
-            const auto dual = Find(nsPerPixel, {Measure::kOfxDual, benchCase, depth});
-            const auto other = Find(nsPerPixel, {Measure::kFrameSingle, benchCase, depth});
-            auto cell = [](std::optional<double> value, std::optional<double> by) {
-                char text[32] = "-";
-                if (value && (!by || *by > 0.0)) std::snprintf(text, sizeof text, "%.3f", by ? *value / *by : *value);
+            auto value = [&](Measure measure) { return Find(nsPerPixel, {measure, benchCase, depth}); };
+            const auto ofx1 = value(Measure::kOfxSingle), ofx2 = value(Measure::kOfxDual);
+            const auto host1 = value(Measure::kHdFrameSingle), host2 = value(Measure::kHdFrameDual);
+            auto cell = [](std::optional<double> value, std::optional<double> by = std::nullopt) {
+                if (!value || (by && !(*by > 0.0))) return std::string("-");
+                char text[32];
+                std::snprintf(text, sizeof text, "%.3f", by ? *value / *by : *value);
                 return std::string(text);
             };
-            char line[160];
-            std::snprintf(line, sizeof line, "%-8s %5d %11s %13s %12s %11s %12s\n",
-                          std::string(CaseName(benchCase)).c_str(), depth, cell(single, std::nullopt).c_str(),
-                          cell(other, std::nullopt).c_str(), other ? cell(single, other).c_str() : "-",
-                          cell(dual, std::nullopt).c_str(), dual ? cell(single, dual).c_str() : "-");
+            auto ratio = [&](std::optional<double> a, std::optional<double> b) {
+                return b ? cell(a, b) : std::string("-");
+            };
+            char line[192];
+            std::snprintf(line, sizeof line, "%-8s %5d %7s %7s %11s %7s %7s %11s %16s\n",
+                          std::string(CaseName(benchCase)).c_str(), depth, cell(ofx1).c_str(), cell(host1).c_str(),
+                          ratio(ofx1, host1).c_str(), cell(ofx2).c_str(), cell(host2).c_str(),
+                          ratio(ofx2, host2).c_str(), ratio(ofx1, ofx2).c_str());
             out << line;
         }
     }
