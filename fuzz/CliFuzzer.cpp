@@ -32,6 +32,7 @@
 namespace {
 
 using namespace velbrin::cli;
+using velbrin::LayerSize;
 
 velbrin::cli::Effect& TheEffect() {
     static velbrin::cli::Effect effect(testhost::ModuleBesideExecutable());
