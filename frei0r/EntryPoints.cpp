@@ -47,7 +47,9 @@ VELBRIN_EXPORT void f0r_deinit() {}
 VELBRIN_EXPORT void f0r_get_plugin_info(f0r_plugin_info_t* info)
 {
     if (info == nullptr) return;
-    info->name = "rq_velbrin";
+    // The name hosts show. MLT and FFmpeg find the filter by its file name;
+    // GStreamer's element stays frei0r-filter-rq-velbrin.
+    info->name = "RQ Velbrin";
     info->author = "rqvisual.net";
     info->plugin_type = F0R_PLUGIN_TYPE_FILTER;
     info->color_model = F0R_COLOR_MODEL_RGBA8888;

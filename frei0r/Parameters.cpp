@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <string>
 
 #include "effect/ParameterTable.h"
@@ -10,14 +11,7 @@
 namespace velbrin::frei0r {
 namespace {
 
-// effect value = v * span + origin.
-struct Line {
-    double origin;
-    double span;
-
-    double At(double v) const { return v * span + origin; }
-    double Inverse(double value) const { return (value - origin) / span; }
-};
+using Line = ParamLine;
 
 // [0, 1] spans the slider a control shows in the other host.
 constexpr Line SliderLine(const SliderSpec& spec)
@@ -59,6 +53,7 @@ const Entry kEntries[kParamCount] = {
     {{"hue_shift", ParamType::Double}, kHueShiftSpec.label, &kAngleLine, " degrees"},
     {{"negative_add", ParamType::Bool}, kBlendMethodLabel, nullptr, ""},
     {{"tiling", ParamType::Double}, kTilingLabel, nullptr, ""},
+    {{"reference_width", ParamType::Double}, "Reference Width", nullptr, ""},
 };
 
 std::string LineText(const Entry& entry)
@@ -81,6 +76,8 @@ std::string ExplanationOf(int index)
     case kNegativeAdd:
         return std::string(entry.label) + ": " + kBlendMethodEntries[kBlendNegativeAdd - 1] + " when set, else " +
                kBlendMethodEntries[kBlendAdd - 1];
+    case kReferenceWidth:
+        return std::string(entry.label) + " = v pixels, the frame width Distance refers to (0: the frame's own)";
     case kTiling: {
         std::string text = std::string(entry.label) + ": round(v * " + FormatNumber(kTilingSteps) + ") picks";
         for (const char* name : kTilingEntries) text += std::string(" ") + name;
@@ -89,6 +86,16 @@ std::string ExplanationOf(int index)
     default:
         return LineText(entry);
     }
+}
+
+// Distance is in pixels of a frame `reference` wide; 0 (and anything not
+// positive) means the frame's own width. The quotient comes first, so equal
+// widths give the distance exactly. A reference so small that the quotient
+// overflows stays finite, so that a distance of 0 stays 0 rather than NaN.
+double DistanceScale(double reference, std::int32_t frameWidth)
+{
+    if (!(reference > 0.0) || reference == frameWidth) return 1.0;
+    return std::min(static_cast<double>(frameWidth) / reference, std::numeric_limits<double>::max());
 }
 
 std::int32_t TilingOf(double v)
@@ -101,6 +108,11 @@ std::int32_t TilingOf(double v)
 const ParamSpec& SpecOf(int index)
 {
     return kEntries[index].spec;
+}
+
+const ParamLine* LineOf(int index)
+{
+    return kEntries[index].line;
 }
 
 const char* ExplanationText(int index)
@@ -128,6 +140,7 @@ ParamValues DefaultParamValues()
     values[kHueShift] = kAngleLine.Inverse(kHueShiftSpec.defaultDegrees);
     values[kNegativeAdd] = kBlendMethodDefault == kBlendNegativeAdd ? 1.0 : 0.0;
     values[kTiling] = (kTilingDefault - kTilingOff) / kTilingSteps;
+    values[kReferenceWidth] = 0.0;
     return values;
 }
 
@@ -140,7 +153,8 @@ UserValues ToUserValues(const ParamValues& values, LayerSize frame)
 {
     UserValues user;
     user.anchor = std::array<double, 2>{values[kAnchorX] * frame.width, values[kAnchorY] * frame.height};
-    user.distance = kDistanceLine.At(values[kDistance]);
+    // A factor of exactly 1 leaves every distance's bits as they are.
+    user.distance = kDistanceLine.At(values[kDistance]) * DistanceScale(values[kReferenceWidth], frame.width);
     user.direction = kAngleLine.At(values[kDirection]);
     user.scale = kScaleLine.At(values[kScale]);
     user.rotation = kAngleLine.At(values[kRotation]);

@@ -85,6 +85,35 @@ TEST(Frei0rParameterMap, RoundsTilingToTheNearestModeAndThresholdsTheBlendAtOneH
     for (const auto& [v, method] : blend) EXPECT_EQ(RawFor(kNegativeAdd, v).blendMethod, method) << v;
 }
 
+TEST(Frei0rParameterMap, ScalesDistanceByFrameWidthOverReferenceWidthAndNothingElse)
+{
+    struct Case {
+        double reference;
+        double distanceV;
+        double expected;  // pixels on the 640-wide frame
+    };
+    const Case cases[] = {
+        {0.0, 0.3, 150.0},     // the frame's own width: the distance as it was
+        {640.0, 0.3, 150.0},   // equal widths: exactly the distance
+        {1280.0, 0.3, 75.0},   // a half-size preview of a 1280-wide project
+        {320.0, 0.3, 300.0},   {1920.0, 0.3, 150.0 * (640.0 / 1920.0)},  // the quotient first
+        {-640.0, 0.3, 150.0},  // not a width: the frame's own
+        {1e-310, 0.0, 0.0},    // the quotient overflows; zero stays zero
+        {1e-310, 0.3, 30000.0},
+    };
+    for (const Case& c : cases) {
+        ParamValues values = DefaultParamValues();
+        values[kDistance] = c.distanceV;
+        values[kReferenceWidth] = c.reference;
+        const UserValues user = ToUserValues(values, kFrame);
+        const RawParameters raw = ToRawParametersClamped(user, kFrame, RenderRatio{});
+        EXPECT_EQ(raw.distance, c.expected) << c.reference;
+        // The anchor stays relative to the frame.
+        ASSERT_TRUE(user.anchor.has_value());
+        EXPECT_EQ((*user.anchor)[0], 320.0) << c.reference;
+    }
+}
+
 TEST(Frei0rParameterMap, DefaultsGiveTheEffectsDefaults)
 {
     const UserValues mapped = ToUserValues(DefaultParamValues(), kFrame);

@@ -63,18 +63,18 @@ protected:
     Frei0rPlugin plugin{PluginPath()};
 };
 
-TEST_F(PluginCalls, DescribeTheFilterAndItsTwelveParameters)
+TEST_F(PluginCalls, DescribeTheFilterAndItsThirteenParameters)
 {
     f0r_plugin_info_t info{};
     plugin.getPluginInfo(&info);
-    EXPECT_STREQ(info.name, "rq_velbrin");
+    EXPECT_STREQ(info.name, "RQ Velbrin");
     EXPECT_STREQ(info.author, "rqvisual.net");
     EXPECT_EQ(info.plugin_type, F0R_PLUGIN_TYPE_FILTER);
     EXPECT_EQ(info.color_model, F0R_COLOR_MODEL_RGBA8888);
     EXPECT_EQ(info.frei0r_version, FREI0R_MAJOR_VERSION);
     EXPECT_EQ(info.major_version, 1);
     EXPECT_EQ(info.minor_version, 0);
-    EXPECT_EQ(info.num_params, 12);
+    EXPECT_EQ(info.num_params, 13);
     EXPECT_STREQ(info.explanation, "Red, green and blue moved, scaled and turned apart.");
 
     struct Expected {
@@ -95,8 +95,10 @@ TEST_F(PluginCalls, DescribeTheFilterAndItsTwelveParameters)
         {"hue_shift", F0R_PARAM_DOUBLE, "Hue Shift = v * 360 degrees"},
         {"negative_add", F0R_PARAM_BOOL, "Blend Method: Negative Add when set, else Add"},
         {"tiling", F0R_PARAM_DOUBLE, "Tiling: round(v * 3) picks Off Repeat Mirror Slide"},
+        {"reference_width", F0R_PARAM_DOUBLE,
+         "Reference Width = v pixels, the frame width Distance refers to (0: the frame's own)"},
     };
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 13; ++i) {
         f0r_param_info_t param{};
         plugin.getParamInfo(&param, i);
         EXPECT_STREQ(param.name, params[i].name) << i;
@@ -105,7 +107,7 @@ TEST_F(PluginCalls, DescribeTheFilterAndItsTwelveParameters)
     }
 
     // Indices outside the table leave the record alone.
-    for (int index : {-1, 12, std::numeric_limits<int>::max()}) {
+    for (int index : {-1, 13, std::numeric_limits<int>::max()}) {
         f0r_param_info_t param{"untouched", 77, nullptr};
         plugin.getParamInfo(&param, index);
         EXPECT_STREQ(param.name, "untouched") << index;
@@ -117,12 +119,12 @@ TEST_F(PluginCalls, StartWithTheDefaultsKeepAnyFiniteValueAndRefuseTheRest)
 {
     const std::unique_ptr<void, decltype(plugin.destruct)> instance(plugin.construct(8, 8), plugin.destruct);
     ASSERT_NE(instance, nullptr);
-    const double defaults[12] = {0.5, 0.5, 0.2, 0.25, 0.1, 0.0, 0.75, 0.5, 0.25, 0.0, 0.0, 2.0 / 3.0};
-    for (int i = 0; i < 12; ++i) EXPECT_EQ(plugin.Get(instance.get(), i), defaults[i]) << i;
+    const double defaults[13] = {0.5, 0.5, 0.2, 0.25, 0.1, 0.0, 0.75, 0.5, 0.25, 0.0, 0.0, 2.0 / 3.0, 0.0};
+    for (int i = 0; i < 13; ++i) EXPECT_EQ(plugin.Get(instance.get(), i), defaults[i]) << i;
 
     // Values beyond [0, 1] are the host's to pass and are kept as given; the
     // map clamps them only on the way to the effect.
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 13; ++i) {
         for (double value : {0.0, 1.0, 0.37, -4.5, 1e6, -0.0}) {
             plugin.Set(instance.get(), i, value);
             EXPECT_EQ(plugin.Get(instance.get(), i), value) << i;
@@ -135,13 +137,13 @@ TEST_F(PluginCalls, StartWithTheDefaultsKeepAnyFiniteValueAndRefuseTheRest)
     }
 
     // Bad indices and null records neither crash nor change anything.
-    plugin.Set(instance.get(), 12, 0.1);
+    plugin.Set(instance.get(), 13, 0.1);
     plugin.Set(instance.get(), -1, 0.1);
     plugin.setParamValue(instance.get(), nullptr, 0);
     plugin.getParamValue(instance.get(), nullptr, 0);
     plugin.setParamValue(nullptr, nullptr, 0);
     EXPECT_EQ(plugin.Get(instance.get(), 0), 0.625);
-    EXPECT_EQ(plugin.Get(instance.get(), 12), -12345.0);  // the helper's marker, untouched
+    EXPECT_EQ(plugin.Get(instance.get(), 13), -12345.0);  // the helper's marker, untouched
 }
 
 TEST_F(PluginCalls, RenderTinyAndOddFramesAsTheOtherHost)
