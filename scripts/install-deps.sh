@@ -10,7 +10,7 @@ packages=(
   libopencv-core-dev libopencv-imgproc-dev
   clang libclang-rt-14-dev
   frei0r-plugins-dev ffmpeg melt gstreamer1.0-tools gstreamer1.0-plugins-base
-  libxml2-utils qtdeclarative5-dev-tools
+  libxml2-utils qtdeclarative5-dev-tools python3-yaml
   gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   pybind11-dev python3-pybind11 python3-dev python3-numpy python3-pytest python3-distributed python3-openimageio
   python3-venv python3-pip python3-setuptools python3-wheel

@@ -21,7 +21,11 @@ class Setup:
         parser.add_argument("--velbrin", required=True, type=Path, help="the built velbrin program")
         parser.add_argument("--photos", required=True, type=Path, help="folder of the test photographs")
         parser.add_argument("--work", required=True, type=Path, help="scratch folder, emptied first")
+        parser.add_argument("--kdenlive", type=Path, help="the built Kdenlive effect file")
+        parser.add_argument("--shotcut", type=Path, help="the built Shotcut filter folder")
         args = parser.parse_args()
+        self.kdenlive = args.kdenlive
+        self.shotcut = args.shotcut
         self.velbrin = args.velbrin
         self.photos = args.photos
         self.work = args.work
