@@ -1,5 +1,7 @@
 #include "editors/EditorControls.h"
 
+#include <cmath>
+
 #include "effect/ParameterTable.h"
 #include "effect/UserValues.h"
 #include "frei0r/Parameters.h"
@@ -75,14 +77,16 @@ EditorControls Build()
     }
     blend.defaultValue = frei0r::DefaultParamValues()[frei0r::kNegativeAdd];
 
-    // round(v * 3) picks the mode: each mode at its own third.
+    // round(v * 3) picks the mode: each mode near its own third, in two
+    // decimals. Kdenlive finds a list's entry by the text of the stored value,
+    // which it shortens to six digits, so the thirds themselves never match.
     Choice tiling{frei0r::SpecOf(frei0r::kTiling).name, kTilingLabel, {}, {}, 0.0, false};
     const double steps = static_cast<double>(kTilingEntries.size() - 1);
     for (std::size_t i = 0; i < kTilingEntries.size(); ++i) {
         tiling.names.push_back(kTilingEntries[i]);
-        tiling.values.push_back(static_cast<double>(i) / steps);
+        tiling.values.push_back(std::round(static_cast<double>(i) / steps * kPercent) / kPercent);
     }
-    tiling.defaultValue = frei0r::DefaultParamValues()[frei0r::kTiling];
+    tiling.defaultValue = tiling.values[static_cast<std::size_t>(kTilingDefault - kTilingOff)];
     c.choices = {blend, tiling};
     return c;
 }

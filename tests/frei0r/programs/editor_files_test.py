@@ -94,7 +94,10 @@ class Checks:
             return
         picked = [choice_name(parameter, v) for v in values]
         self.expect(picked == names, f"{what}: entries {names} pick {picked}")
-        self.expect(self.same_default(default_v, parameter), f"{what}: default as the filter's")
+        # Kdenlive finds the entry by the value's text shortened to six digits.
+        self.expect(all(v == float(f"{v:g}") for v in values), f"{what}: values of six digits at most")
+        default = choice_name(parameter, float(parameter["default"]))
+        self.expect(choice_name(parameter, default_v) == default, f"{what}: default {default} as the filter's")
 
 
 def check_kdenlive(setup, checks):

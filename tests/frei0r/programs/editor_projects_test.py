@@ -29,7 +29,7 @@ KDENLIVE = {
     "distance": "00:00:00.000=0.125;00:00:00.480=0.25;00:00:00.960=0.375",
     "direction": "00:00:00.000=0.25;00:00:00.960=0.5",
     "weight_red": "0.875",
-    "tiling": "0.3333333333333333",
+    "tiling": "0.33",
     "negative_add": "1",
     "reference_width": str(WIDTH),
 }
@@ -39,7 +39,7 @@ SHOTCUT = {
     "distance": "0=0.125;24=0.375",
     "direction": "0=0.25;24=0.5",
     "weight_red": "0.875",
-    "tiling": "0.3333333333333333",
+    "tiling": "0.33",
     "negative_add": "1",
     "reference_width": str(WIDTH),
 }
@@ -109,8 +109,8 @@ def expect(setup, condition, what):
 # columns clamp at the frame's edge where the mirror reflects.
 PREVIEWS = (
     ("off", "0", "nearest", 0),
-    ("repeat", "0.3333333333333333", "nearest", 0),
-    ("mirror", "0.6666666666666666", "bilinear", 1),
+    ("repeat", "0.33", "nearest", 0),
+    ("mirror", "0.67", "bilinear", 1),
 )
 
 
