@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "cli/Effect.h"
+#include "cli/TestChart.h"
 #include "cli/TextValues.h"
 #include "python/binding/LinkedModule.h"
 #include "python/binding/RenderArguments.h"
@@ -116,6 +117,13 @@ val Render(std::uintptr_t pixels, std::int32_t width, std::int32_t height, int s
     }
 }
 
+// The test chart of `velbrin demo` at the given size, 8-bit straight RGBA.
+val TestChart(std::int32_t width, std::int32_t height)
+{
+    const auto chart = cli::MakeTestChart(width, height);
+    return val::global("Uint8Array").new_(emscripten::typed_memory_view(chart.rgba.size(), chart.rgba.data()));
+}
+
 }  // namespace
 }  // namespace velbrin::wasm
 
@@ -123,4 +131,5 @@ EMSCRIPTEN_BINDINGS(velbrin)
 {
     emscripten::function("render", &velbrin::wasm::Render);
     emscripten::function("info", &velbrin::wasm::Info);
+    emscripten::function("testChart", &velbrin::wasm::TestChart);
 }
