@@ -3,7 +3,7 @@
 // Python module's wording. Values are checked later, by the WebAssembly
 // module itself, with the messages every other build gives (RangeError).
 
-const DEFAULTS = Object.freeze({
+export const DEFAULTS = Object.freeze({
   anchor: null,
   distance: 100.0,
   direction: 90.0,

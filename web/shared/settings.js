@@ -3,21 +3,9 @@
 // FFmpeg and melt through the frei0r filter's parameters, and the URL
 // fragment, which uses the command line's option names and units.
 
-export const DEFAULTS = Object.freeze({
-  anchor: null,
-  distance: 100,
-  direction: 90,
-  scale: 100,
-  rotation: 0,
-  weights: [100, 0, -100],
-  hue: 0,
-  blend: 'add',
-  tiling: 'mirror',
-  downsample: [1, 1],
-  region: null,
-  render: 'smart',
-  depth: null,
-});
+import { DEFAULTS } from '../npm/options.js';
+
+export { DEFAULTS };
 
 const TILINGS = ['off', 'repeat', 'mirror', 'slide'];
 const NUMBERS = ['distance', 'direction', 'scale', 'rotation', 'hue'];
