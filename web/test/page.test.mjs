@@ -4,10 +4,11 @@
 // on a real (opaque) photograph at 8 bits: 0 pixels may differ.
 
 import assert from 'node:assert/strict';
-import { existsSync, mkdtempSync, readdirSync } from 'node:fs';
+import { existsSync, mkdtempSync, readdirSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
+import * as esbuild from 'esbuild';
 import puppeteer from 'puppeteer-core';
 
 import { cliArguments } from '../shared/settings.js';
@@ -133,6 +134,20 @@ test('the download is the picture shown', async () => {
   assert.deepEqual(readdirSync(downloads), ['velbrin.png']);
   assert.equal(differingPixels(readPixels(file), await canvasPixels()), 0);
   if (process.env.VELBRIN_SCREENSHOT) await page.screenshot({ path: process.env.VELBRIN_SCREENSHOT });
+});
+
+test('the npm package bundled for the browser by esbuild', async () => {
+  const app = path.join(process.env.VELBRIN_NPM_DIR, 'bundle-app.js');
+  writeFileSync(app, `import * as velbrin from 'velbrin';
+    const data = new Uint8ClampedArray(4 * 3 * 4).fill(200);
+    const out = await velbrin.render({ data, width: 4, height: 3 }, { direction: 30 });
+    document.title = [velbrin.info().name, out.data.constructor.name, out.width, out.height].join(' ');`);
+  const bundle = await esbuild.build({ entryPoints: [app], bundle: true, write: false, format: 'esm', platform: 'browser' });
+  const html = path.join(work, 'bundle.html');
+  writeFileSync(html, `<!doctype html><title>-</title><script type="module">${bundle.outputFiles[0].text}</script>`);
+  await page.goto(`file://${html}`);
+  await page.waitForFunction(() => document.title !== '-', { timeout: 60000 });
+  assert.equal(await page.title(), 'RQ Velbrin Uint8ClampedArray 4 3');
 });
 
 test('no console errors and no network requests', () => {
