@@ -1,7 +1,7 @@
 # The two commands of the README: `make` (the main job) and `make test`.
 # Everything else lives in CMakePresets.json; these targets only chain presets.
 
-.PHONY: all deps native windows web demo test test-native test-windows test-web test-asan test-tsan bench fuzz fuzz-run fuzz-long clean
+.PHONY: all deps native windows web demo test test-native test-windows test-web test-asan test-tsan bench bench-web fuzz fuzz-run fuzz-long clean
 
 all: deps native windows web demo
 
@@ -72,6 +72,14 @@ bench: deps
 	build/bench/bench/velbrin_bench
 	PYTHONPATH=build/bench/python/dist /usr/bin/python3 bench/python_bench.py \
 	  build/bench/bench/velbrin_effect_frame_timer build/bench/host/RQ_Velbrin.so
+
+# The WebAssembly build against the native path on one thread, and the page's
+# preview and full-frame times (bench/RESULTS.md).
+bench-web: deps web
+	cmake --preset bench
+	cmake --build --preset bench --target velbrin_effect_frame_timer velbrin_module
+	node bench/web_bench.mjs build/bench/bench/velbrin_effect_frame_timer build/bench/host/RQ_Velbrin.so \
+	  build/wasm/web/npm dist/web/index.html
 
 fuzz: deps
 	cmake --preset fuzz

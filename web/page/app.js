@@ -141,13 +141,14 @@ function changed(final) {
   request(final ? 'full' : 'preview');
 }
 
-function numberControl(parent, { id, label, min, max, sliderMin, sliderMax, get, set }) {
+function numberControl(parent, { id, label, unit, min, max, sliderMin, sliderMax, get, set }) {
   const row = document.createElement('div');
   row.className = 'control';
   row.innerHTML = `<label for="${id}">${label}</label><input type="range" aria-label="${label} slider" step="any">` +
                   `<input type="number" id="${id}" step="any">`;
   const [, slider, box] = row.children;
-  Object.assign(slider, { min: sliderMin, max: sliderMax });
+  if (unit) box.title = unit;
+  Object.assign(slider, { min: sliderMin, max: typeof sliderMax === 'function' ? sliderMax() : sliderMax });
   if (Number.isFinite(min)) Object.assign(box, { min, max });
   slider.addEventListener('pointerdown', () => { dragging = true; });
   slider.addEventListener('input', () => { set(Number(slider.value)); box.value = slider.value; changed(false); });
@@ -158,7 +159,11 @@ function numberControl(parent, { id, label, min, max, sliderMin, sliderMax, get,
     changed(true);
   });
   parent.append(row);
-  return () => { box.value = String(get()); slider.value = String(get()); };
+  return () => {
+    if (typeof sliderMax === 'function') slider.max = sliderMax();
+    box.value = String(get());
+    slider.value = String(get());
+  };
 }
 
 function choiceControl(parent, { id, label, entries, get, set }) {
@@ -200,7 +205,7 @@ function buildControls(parameters) {
       for (const [axis, name] of ['X', 'Y'].entries()) {
         add('anchor', numberControl(parent, {
           id: `${id}-${name.toLowerCase()}`, label: `${p.name} ${name}`, min: -Infinity, sliderMin: 0,
-          get sliderMax() { return source ? [source.pixels.width, source.pixels.height][axis] : 1000; },
+          sliderMax: () => (source ? [source.pixels.width, source.pixels.height][axis] : 1),
           get: () => (source ? anchorOf()[axis] : 0), set: (v) => setAnchor(axis, v),
         }));
       }
@@ -215,7 +220,7 @@ function buildControls(parameters) {
     } else if (p.type === 'angle') {
       const key = KEYS[p.name];
       add(key, numberControl(parent, {
-        id, label: `${p.name} (°)`, min: -32768, max: 32767, sliderMin: 0, sliderMax: 360,
+        id, label: p.name, unit: 'degrees', min: -32768, max: 32767, sliderMin: 0, sliderMax: 360,
         get: () => settings[key], set: (v) => { settings[key] = v; },
       }));
     } else if (p.type === 'popup') {

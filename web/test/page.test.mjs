@@ -88,7 +88,7 @@ test('settings from the URL fragment, on a photograph from the file input', asyn
 
 test('settings through the controls; the copied command gives the same picture', async () => {
   await settle(async () => {
-    for (const [label, value] of [['Distance', '250.5'], ['Scale', '137'], ['Weight Green', '-45'], ['Direction (°)', '301.7']]) {
+    for (const [label, value] of [['Distance', '250.5'], ['Scale', '137'], ['Weight Green', '-45'], ['Direction', '301.7']]) {
       const input = await inputByLabel(label);
       await input.click({ clickCount: 3 });
       await input.type(value);
