@@ -7,6 +7,11 @@
 
 #include "core/RenderContext.h"
 #include "core/SampleKernel.h"
+
+// The AVX2 path is built unless the build leaves it out (core/CMakeLists.txt).
+#ifndef VELBRIN_AVX2
+#define VELBRIN_AVX2 1
+#endif
 #if VELBRIN_AVX2
 #include "core/CopyFootprintsAvx2.h"
 #include "core/CopyLanesAvx2.h"
