@@ -4,7 +4,8 @@
 // on a real (opaque) photograph at 8 bits: 0 pixels may differ.
 
 import assert from 'node:assert/strict';
-import { existsSync, mkdtempSync, readdirSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
@@ -20,8 +21,13 @@ const work = mkdtempSync(path.join(os.tmpdir(), 'velbrin-page-'));
 const problems = [];
 let browser;
 let page;
+let server;  // a static web server of the page alone
 
 before(async () => {
+  server = http.createServer((request, response) => {
+    response.writeHead(200, { 'Content-Type': 'text/html' }).end(readFileSync(pagePath));
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   browser = await puppeteer.launch({
     executablePath: '/usr/bin/chromium',
     headless: 'new',
@@ -33,11 +39,15 @@ before(async () => {
   page.on('console', (message) => { if (message.type() === 'error') problems.push(message.text()); });
   page.on('pageerror', (error) => problems.push(error.message));
   page.on('request', (request) => {
-    if (!/^(file|data|blob):/.test(request.url())) problems.push(`network request: ${request.url()}`);
+    const local = /^(file|data|blob):/.test(request.url()) || request.url().startsWith(`http://127.0.0.1:${server.address().port}/`);
+    if (!local) problems.push(`network request: ${request.url()}`);
   });
 });
 
-after(async () => { await browser?.close(); });
+after(async () => {
+  await browser?.close();
+  server.close();
+});
 
 // Waits for the page to finish what `change` starts: the full-resolution
 // result drawn and nothing pending.
@@ -70,6 +80,14 @@ async function inputByLabel(text) {
   assert.ok(id, `a control labelled "${text}"`);
   return page.$(`#${id}`);
 }
+
+test('the test chart, from a static web server', async () => {
+  await page.goto(`http://127.0.0.1:${server.address().port}/index.html#tiling=slide`);
+  await page.waitForFunction(() => document.body.dataset.state === 'idle', { timeout: 60000 });
+  const { width, height } = await canvasPixels();
+  assert.deepEqual([width, height], [640, 480]);
+  assert.equal(await commandText('cmd-cli'), 'velbrin render chart.png velbrin.png --tiling slide');
+});
 
 test('settings from the URL fragment, on a photograph from the file input', async () => {
   const fragment = '#distance=40&direction=64.27&weights=100,0,-100&tiling=repeat';
