@@ -142,6 +142,14 @@ test('the anchor dragged on the picture', async () => {
   assert.equal(differingPixels(await canvasPixels(), await runCopiedCommand('anchor')), 0);
 });
 
+test('16-bit and float worlds, shown as 8 bits as velbrin render writes them', async () => {
+  for (const depth of ['32', '16']) {
+    await settle(() => page.select('#depth', depth));
+    assert.ok((await commandText('cmd-cli')).endsWith(`--depth ${depth}`));
+    assert.equal(differingPixels(await canvasPixels(), await runCopiedCommand(`depth-${depth}`)), 0);
+  }
+});
+
 test('the download is the picture shown', async () => {
   const downloads = mkdtempSync(path.join(work, 'downloads-'));
   const session = await page.target().createCDPSession();
