@@ -1,6 +1,8 @@
 #include "core/CorrectlyRounded.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -232,6 +234,27 @@ double WidePow(double x, double y) {
     return wide::RoundToDouble(sum, k2, 300);
 }
 
+// A render builds its maps on every call, and hosts that render a frame in
+// tiles or strips make one call per tile with the same Scale and weights:
+// each thread keeps its last few results, so only a changed setting pays for
+// the wide evaluation (some 100 microseconds).
+double RememberedWidePow(double x, double y) {
+    struct Entry {
+        std::uint64_t x, y;
+        double value;
+    };
+    thread_local std::array<Entry, 8> entries{};  // x = +0 never reaches here: empty
+    thread_local unsigned next = 0;
+    const auto xBits = std::bit_cast<std::uint64_t>(x);
+    const auto yBits = std::bit_cast<std::uint64_t>(y);
+    for (const Entry& entry : entries) {
+        if (entry.x == xBits && entry.y == yBits) return entry.value;
+    }
+    const double value = WidePow(x, y);
+    entries[next++ % entries.size()] = {xBits, yBits, value};
+    return value;
+}
+
 }  // namespace
 
 double CorrectlyRoundedSin(double x) { return SinCos(x, true); }
@@ -257,7 +280,7 @@ double CorrectlyRoundedPow(double x, double y) {
     }
     if (x < 0 && !yInteger) return std::numeric_limits<double>::quiet_NaN();
     if (ax == 1.0) return negative ? -1.0 : 1.0;
-    const double magnitude = WidePow(ax, y);
+    const double magnitude = RememberedWidePow(ax, y);
     return negative ? -magnitude : magnitude;
 }
 
