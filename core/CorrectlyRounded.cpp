@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "core/DoubleDouble.h"
@@ -238,6 +238,12 @@ double WidePow(double x, double y) {
 // tiles or strips make one call per tile with the same Scale and weights:
 // each thread keeps its last few results, so only a changed setting pays for
 // the wide evaluation (some 100 microseconds).
+std::uint64_t BitsOf(double value) {  // std::bit_cast is missing from some builds' C++ libraries
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
 double RememberedWidePow(double x, double y) {
     struct Entry {
         std::uint64_t x, y;
@@ -245,8 +251,8 @@ double RememberedWidePow(double x, double y) {
     };
     thread_local std::array<Entry, 8> entries{};  // x = +0 never reaches here: empty
     thread_local unsigned next = 0;
-    const auto xBits = std::bit_cast<std::uint64_t>(x);
-    const auto yBits = std::bit_cast<std::uint64_t>(y);
+    const std::uint64_t xBits = BitsOf(x);
+    const std::uint64_t yBits = BitsOf(y);
     for (const Entry& entry : entries) {
         if (entry.x == xBits && entry.y == yBits) return entry.value;
     }
