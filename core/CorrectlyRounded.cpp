@@ -1,9 +1,11 @@
 #include "core/CorrectlyRounded.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "core/DoubleDouble.h"
@@ -232,6 +234,33 @@ double WidePow(double x, double y) {
     return wide::RoundToDouble(sum, k2, 300);
 }
 
+// A render builds its maps on every call, and hosts that render a frame in
+// tiles or strips make one call per tile with the same Scale and weights:
+// each thread keeps its last few results, so only a changed setting pays for
+// the wide evaluation (some 100 microseconds).
+std::uint64_t BitsOf(double value) {  // std::bit_cast is missing from some builds' C++ libraries
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+double RememberedWidePow(double x, double y) {
+    struct Entry {
+        std::uint64_t x, y;
+        double value;
+    };
+    thread_local std::array<Entry, 8> entries{};  // x = +0 never reaches here: empty
+    thread_local unsigned next = 0;
+    const std::uint64_t xBits = BitsOf(x);
+    const std::uint64_t yBits = BitsOf(y);
+    for (const Entry& entry : entries) {
+        if (entry.x == xBits && entry.y == yBits) return entry.value;
+    }
+    const double value = WidePow(x, y);
+    entries[next++ % entries.size()] = {xBits, yBits, value};
+    return value;
+}
+
 }  // namespace
 
 double CorrectlyRoundedSin(double x) { return SinCos(x, true); }
@@ -257,7 +286,7 @@ double CorrectlyRoundedPow(double x, double y) {
     }
     if (x < 0 && !yInteger) return std::numeric_limits<double>::quiet_NaN();
     if (ax == 1.0) return negative ? -1.0 : 1.0;
-    const double magnitude = WidePow(ax, y);
+    const double magnitude = RememberedWidePow(ax, y);
     return negative ? -magnitude : magnitude;
 }
 

@@ -3,10 +3,10 @@
 // recorded in the native build, whose results the MPFR comparison proves
 // correctly rounded. The cross builds run this too; their own C library
 // rounds some of these angles otherwise, which the test reports.
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,8 @@ constexpr std::int32_t kOneTurn = 360 * 65536;
 struct Digest {
     std::uint64_t hash = 0xcbf29ce484222325ull;  // FNV-1a over the bit patterns
     void Add(double value) {
-        std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+        std::uint64_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
         for (int i = 0; i < 8; ++i, bits >>= 8) hash = (hash ^ (bits & 0xFFu)) * 0x100000001b3ull;
     }
 };

@@ -176,6 +176,19 @@ TEST(CorrectlyRounded, PowOfScaleAndWeight) {
     EXPECT_EQ(failures, 0);
 }
 
+// Repeated settings come from the thread's last results: still the right
+// ones, for the pair asked and not a neighbour, after others pushed in.
+TEST(CorrectlyRounded, PowRepeatedGivesTheSameBits) {
+    const std::pair<double, double> pairs[] = {{1.4, 0.6}, {0.6, 1.4}, {1.4, -0.6}, {1.4, 0.6000000000000001}};
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 12; ++i) {
+            const auto [x, y] = pairs[(i * (round + 1)) % 4];
+            EXPECT_TRUE(SameBits(CorrectlyRoundedPow(x, y), Mpfr(Function::kPow, x, y))) << x << " " << y;
+            if (round == 2) CorrectlyRoundedPow(x + i, y);  // pushes older results out
+        }
+    }
+}
+
 // The C library's answers where IEEE and C fix them: signs of zero,
 // infinities, NaN, the pow special cases.
 TEST(CorrectlyRounded, SpecialValuesAsTheCLibrary) {
