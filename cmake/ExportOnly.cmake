@@ -3,7 +3,7 @@
 # code marks its entry points visible; everything else is hidden, and
 # --exclude-libs keeps the static libraries' symbols out as well.
 function(velbrin_export_only module sources map)
-  target_compile_options(${sources} PRIVATE -fvisibility=hidden -fvisibility-inlines-hidden)
+  target_compile_options(${sources} PRIVATE -fvisibility=hidden $<$<COMPILE_LANGUAGE:CXX>:-fvisibility-inlines-hidden>)
   target_link_options(${module} PRIVATE -Wl,--version-script=${map} -Wl,--exclude-libs,ALL)
   if(NOT VELBRIN_SANITIZE)
     # Sanitizer runtimes resolve from the loading program, so only unsanitized

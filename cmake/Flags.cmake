@@ -26,3 +26,11 @@ endif()
 if(VELBRIN_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
+
+# WebAssembly: the SSE2 intrinsics through emscripten's translation to 128-bit
+# SIMD, and exceptions as WebAssembly's own (no JavaScript call per throwing
+# call, which the pixel loops would pay for).
+if(EMSCRIPTEN)
+  target_compile_options(velbrin_flags INTERFACE -msimd128 -msse2 -fwasm-exceptions)
+  target_link_options(velbrin_flags INTERFACE -fwasm-exceptions)
+endif()

@@ -7,9 +7,16 @@
 
 #include "core/RenderContext.h"
 #include "core/SampleKernel.h"
+
+// The AVX2 path is built unless the build leaves it out (core/CMakeLists.txt).
+#ifndef VELBRIN_AVX2
+#define VELBRIN_AVX2 1
+#endif
+#if VELBRIN_AVX2
 #include "core/CopyFootprintsAvx2.h"
 #include "core/CopyLanesAvx2.h"
 #include "core/SampleKernelAvx2.h"
+#endif
 
 namespace velbrin {
 namespace {
@@ -220,6 +227,7 @@ template <class Pixel>
 #include "core/PixelPathBody.h"
 }  // namespace sse2
 
+#if VELBRIN_AVX2
 // Everything defined from here to the matching pop is compiled for AVX2.
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
@@ -372,6 +380,21 @@ bool ProcessorHasAvx2() {
 const bool kProcessorHasAvx2 = ProcessorHasAvx2();
 
 }  // namespace
+#else
+// A build for a target without AVX2 (WebAssembly's 128-bit vectors): the
+// SSE2 path only. avx2::CompositePixel stands in for it so that the dispatch
+// below reads the same in every build.
+namespace avx2 {
+template <class Pixel>
+std::int32_t CompositePixel(void* refcon, std::int32_t x, std::int32_t y, Pixel* outputPixel) {
+    return sse2::CompositePixel<Pixel>(refcon, x, y, outputPixel);
+}
+}  // namespace avx2
+
+namespace {
+constexpr bool kProcessorHasAvx2 = false;
+}  // namespace
+#endif
 
 bool IsSupported(PixelPath path) { return path == PixelPath::kSse2 || kProcessorHasAvx2; }
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/CorrectlyRounded.h"
+
 namespace velbrin {
 namespace {
 
@@ -35,10 +37,10 @@ struct SharedPlacement {
 };
 
 ChannelMap BuildChannelMap(const SharedPlacement& p, double weight) {
-    const double S = std::pow(p.scale, weight);
+    const double S = CorrectlyRoundedPow(p.scale, weight);
     const double phi = weight * p.rotation;
-    const double c = std::cos(phi) / S;
-    const double s = std::sin(phi) / S;
+    const double c = CorrectlyRoundedCos(phi) / S;
+    const double s = CorrectlyRoundedSin(phi) / S;
     const double lx = p.dirX * (weight * p.distance) + p.ax;
     const double ly = p.dirY * (weight * p.distance) + p.ay;
 
@@ -72,9 +74,9 @@ void BuildHueProjections(Fixed hueShift, RenderContext& context) {
     context.hueIdentity = (r == 0);
 
     const double h = FixedDegreesToRadians(r);
-    const double cosH = std::cos(h);
+    const double cosH = CorrectlyRoundedCos(h);
     const double t = (1.0 - cosH) / 3.0;
-    const double q = std::sin(h) / std::sqrt(3.0);
+    const double q = CorrectlyRoundedSin(h) / std::sqrt(3.0);
     const double e = t + cosH;
     const double f = t - q;
     const double g = q + t;
@@ -107,8 +109,8 @@ void BuildRenderContext(const RawParameters& params, DownsampleRatio downsampleX
     placement.ay = FixedToDouble(params.anchorY) / placement.ry;
     placement.distance = params.distance;
     const double direction = FixedDegreesToRadians(params.direction);
-    placement.dirX = std::sin(direction);
-    placement.dirY = -std::cos(direction);  // 0 degrees points up, y grows downwards
+    placement.dirX = CorrectlyRoundedSin(direction);
+    placement.dirY = -CorrectlyRoundedCos(direction);  // 0 degrees points up, y grows downwards
     placement.scale = params.scale / 100.0;
     if (!(placement.scale > 0.01)) placement.scale = 0.01;  // also catches NaN
     placement.rotation = FixedDegreesToRadians(params.rotation);

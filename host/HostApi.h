@@ -55,10 +55,15 @@ using PF_PixelFormat = A_long;
 using PF_PluginDataPtr = void*;
 using SPErr = std::int32_t;
 
-#define VELBRIN_PIN_RECORD(Record, size, align) \
-    static_assert(sizeof(Record) == (size) && alignof(Record) == (align), #Record " size/alignment")
-#define VELBRIN_PIN_FIELD(Record, field, offset, size)                                  \
-    static_assert(offsetof(Record, field) == (offset) && sizeof(Record::field) == (size), \
+// The layout pins hold wherever pointers are 64 bits wide. A 32-bit target
+// (the WebAssembly build, which links module and host into one binary, so
+// both sides share whatever layout the compiler gives) has no host to match.
+#define VELBRIN_HOST_LAYOUT (sizeof(void*) == 8)
+#define VELBRIN_PIN_RECORD(Record, size, align)                                                         \
+    static_assert(!VELBRIN_HOST_LAYOUT || (sizeof(Record) == (size) && alignof(Record) == (align)), \
+                  #Record " size/alignment")
+#define VELBRIN_PIN_FIELD(Record, field, offset, size)                                                     \
+    static_assert(!VELBRIN_HOST_LAYOUT || (offsetof(Record, field) == (offset) && sizeof(Record::field) == (size)), \
                   #Record "." #field " offset/size")
 #define VELBRIN_PIN_KINDS(FnType, kinds) \
     static_assert(velbrin::abi::HasKinds<FnType>(kinds), #FnType " argument kinds")
@@ -329,12 +334,12 @@ VELBRIN_PIN_FIELD(PF_ParamDef, u, 56, 120);
 
 // Nested fields of u: the block's offset in PF_ParamDef plus the field's in the block.
 #define VELBRIN_PIN_PARAM_FIELD(block, Block, field, offset, size)                               \
-    static_assert(offsetof(PF_ParamDef, u) + offsetof(PF_ParamDefUnion, block) +                 \
-                              offsetof(Block, field) == (offset) &&                              \
-                          sizeof(Block::field) == (size),                                        \
+    static_assert(!VELBRIN_HOST_LAYOUT || (offsetof(PF_ParamDef, u) + offsetof(PF_ParamDefUnion, block) + \
+                                                   offsetof(Block, field) == (offset) &&                  \
+                                               sizeof(Block::field) == (size)),                           \
                   "PF_ParamDef.u." #block "." #field " offset/size")
-static_assert(offsetof(PF_ParamDef, u) + offsetof(PF_ParamDefUnion, ld) == 56 &&
-              sizeof(PF_ParamDefUnion::ld) == 120);
+static_assert(!VELBRIN_HOST_LAYOUT || (offsetof(PF_ParamDef, u) + offsetof(PF_ParamDefUnion, ld) == 56 &&
+                                       sizeof(PF_ParamDefUnion::ld) == 120));
 VELBRIN_PIN_PARAM_FIELD(ld, PF_LayerDef, data, 80, 8);
 VELBRIN_PIN_PARAM_FIELD(ld, PF_LayerDef, rowbytes, 88, 4);
 VELBRIN_PIN_PARAM_FIELD(ld, PF_LayerDef, width, 92, 4);
@@ -366,14 +371,14 @@ static_assert(offsetof(PF_ParamDef, u) + offsetof(PF_ParamDefUnion, ad) == 56 &&
               sizeof(PF_ParamDefUnion::ad) == 16);
 VELBRIN_PIN_PARAM_FIELD(ad, PF_AngleDef, value, 56, 4);
 VELBRIN_PIN_PARAM_FIELD(ad, PF_AngleDef, dephault, 60, 4);
-static_assert(offsetof(PF_ParamDef, u) + offsetof(PF_ParamDefUnion, pd) == 56 &&
-              sizeof(PF_ParamDefUnion::pd) == 16);
+static_assert(!VELBRIN_HOST_LAYOUT || (offsetof(PF_ParamDef, u) + offsetof(PF_ParamDefUnion, pd) == 56 &&
+                                       sizeof(PF_ParamDefUnion::pd) == 16));
 VELBRIN_PIN_PARAM_FIELD(pd, PF_PopupDef, value, 56, 4);
 VELBRIN_PIN_PARAM_FIELD(pd, PF_PopupDef, num_choices, 60, 2);
 VELBRIN_PIN_PARAM_FIELD(pd, PF_PopupDef, dephault, 62, 2);
-static_assert(offsetof(PF_ParamDef, u) + offsetof(PF_ParamDefUnion, pd) + offsetof(PF_PopupDef, u) +
-                          offsetof(decltype(PF_PopupDef::u), namesptr) == 64 &&
-                      sizeof(PF_PopupDef::u.namesptr) == 8,
+static_assert(!VELBRIN_HOST_LAYOUT || (offsetof(PF_ParamDef, u) + offsetof(PF_ParamDefUnion, pd) + offsetof(PF_PopupDef, u) +
+                                               offsetof(decltype(PF_PopupDef::u), namesptr) == 64 &&
+                                           sizeof(PF_PopupDef::u.namesptr) == 8),
               "PF_ParamDef.u.pd.u.namesptr offset/size");
 #undef VELBRIN_PIN_PARAM_FIELD
 
@@ -466,10 +471,10 @@ VELBRIN_PIN_FIELD(PF_InData, height, 256, 4);
 VELBRIN_PIN_FIELD(PF_InData, downsample_x, 284, 8);
 VELBRIN_PIN_FIELD(PF_InData, downsample_y, 292, 8);
 VELBRIN_PIN_FIELD(PF_InData, pica_basicP, 384, 8);
-static_assert(offsetof(PF_InData, downsample_x) + offsetof(PF_RationalScale, num) == 284 &&
-              offsetof(PF_InData, downsample_x) + offsetof(PF_RationalScale, den) == 288 &&
-              offsetof(PF_InData, downsample_y) + offsetof(PF_RationalScale, num) == 292 &&
-              offsetof(PF_InData, downsample_y) + offsetof(PF_RationalScale, den) == 296);
+static_assert(!VELBRIN_HOST_LAYOUT || (offsetof(PF_InData, downsample_x) + offsetof(PF_RationalScale, num) == 284 &&
+                                       offsetof(PF_InData, downsample_x) + offsetof(PF_RationalScale, den) == 288 &&
+                                       offsetof(PF_InData, downsample_y) + offsetof(PF_RationalScale, num) == 292 &&
+                                       offsetof(PF_InData, downsample_y) + offsetof(PF_RationalScale, den) == 296));
 
 // What the effect answers: version and flags at global setup, the parameter
 // count at parameter setup, the about text in return_msg.

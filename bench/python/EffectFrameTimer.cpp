@@ -1,12 +1,13 @@
 // The C++ path velbrin.render wraps, timed one frame at a time for
 // bench/python_bench.py, which alternates its own renders with these:
 //
-//   velbrin_effect_frame_timer MODULE FRAME.rgba WIDTH HEIGHT
+//   velbrin_effect_frame_timer MODULE FRAME.rgba WIDTH HEIGHT [THREADS]
 //
 // reads WIDTH x HEIGHT straight 8-bit RGBA samples, then for every line on
 // stdin renders them once as `velbrin render` does (cli::Effect with the
-// default settings on all cores, the output read back as 8-bit samples) and
-// prints the seconds it took.
+// default settings on THREADS threads, default all cores, the output read
+// back as 8-bit samples) and prints the seconds it took. bench/web_bench.mjs
+// times the WebAssembly build against it on one thread.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,8 +21,8 @@
 int main(int argc, char** argv)
 {
     using namespace velbrin::cli;
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: %s MODULE FRAME.rgba WIDTH HEIGHT\n", argv[0]);
+    if (argc != 5 && argc != 6) {
+        std::fprintf(stderr, "usage: %s MODULE FRAME.rgba WIDTH HEIGHT [THREADS]\n", argv[0]);
         return 2;
     }
     try {
@@ -36,7 +37,7 @@ int main(int argc, char** argv)
 
         Effect effect{std::filesystem::path(argv[1])};
         const FrameRequest frame = FrameFor(RenderOptions{}, {width, height}, 8, effect.Ranges());
-        effect.Host().SetThreads(0);
+        effect.Host().SetThreads(argc == 6 ? std::atoi(argv[5]) : 0);
         for (std::string line; std::getline(std::cin, line);) {
             const auto start = std::chrono::steady_clock::now();
             const FileImage output = FromWorld(effect.Render(layer, frame), SampleType::UInt8);

@@ -10,7 +10,6 @@
 #include <map>
 #include <ostream>
 #include <string>
-#include <string_view>
 
 #include "core/Compositor.h"
 #include "tests/golden/GoldenMatrix.h"
@@ -145,12 +144,6 @@ class GoldenChecksum : public testing::TestWithParam<GoldenRow> {
 protected:
     void ExpectRecordedBits(InteriorBounds interior, Entry entry = Entry::kCompositePixel) {
         const GoldenRow& row = GetParam();
-#ifdef _WIN32
-        // The extreme case scales positions by 1e10, so a last-bit difference in
-        // the C library's pow, sin or cos (mingw-w64's are not glibc's) moves its
-        // samples to other pixels. Every other row holds on Windows too.
-        if (std::string_view(row.name).starts_with("extreme/")) GTEST_SKIP() << "positions depend on libm's last bits";
-#endif
         const GoldenSettings* settings = SettingsNamed(row.name);
         ASSERT_NE(settings, nullptr) << "no such settings in the matrix: " << row.name;
 
