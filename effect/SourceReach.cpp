@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <limits>
 
-#include "core/Sampler.h"
-
 namespace velbrin {
 namespace {
 
@@ -16,22 +14,33 @@ struct Span {
     std::int64_t first, last;  // inclusive
 };
 
-// Folds the unfolded span of rows (or columns) into [0, period): exact when
-// the folded coordinates stay one contiguous run, else the whole period.
+std::int64_t FloorDivide(std::int64_t a, std::int64_t b)
+{
+    return a / b - (a % b != 0 && a < 0 ? 1 : 0);
+}
+
+// Folds the unfolded span of rows (or columns) into [0, period) as the
+// sampler folds each coordinate: exact while the span stays inside one piece
+// the fold maps monotonically (one copy of the layer, or one mirror image),
+// else the whole period. A span may come back empty (first > last).
 Span Fold(Span span, std::int32_t period, std::int32_t tiling)
 {
-    const Span whole{0, std::int64_t{period} - 1};
-    if (span.last - span.first + 1 >= period) return whole;
-    const bool folds = tiling == kTilingRepeat || tiling == kTilingMirror || tiling == kTilingSlide;
-    if (!folds) return {std::max<std::int64_t>(span.first, 0), std::min<std::int64_t>(span.last, period - 1)};
-    std::int64_t lowest = period, highest = -1;
-    for (std::int64_t c = span.first; c <= span.last; ++c) {
-        const std::int32_t folded = WrapCoordinate(static_cast<std::int32_t>(c), period, tiling);
-        if (folded < 0) continue;
-        lowest = std::min<std::int64_t>(lowest, folded);
-        highest = std::max<std::int64_t>(highest, folded);
+    const std::int64_t n = period;
+    const Span whole{0, n - 1};
+    if (tiling == kTilingSlide) {
+        return {std::clamp<std::int64_t>(span.first, 0, n - 1), std::clamp<std::int64_t>(span.last, 0, n - 1)};
     }
-    return {lowest, highest};
+    if (tiling != kTilingRepeat && tiling != kTilingMirror) {
+        return {std::max<std::int64_t>(span.first, 0), std::min<std::int64_t>(span.last, n - 1)};
+    }
+    if (span.last - span.first + 1 >= n) return whole;
+    const std::int64_t piece = FloorDivide(span.first, n);
+    if (piece != FloorDivide(span.last, n)) return whole;
+    const std::int64_t first = span.first - piece * n;
+    const std::int64_t last = span.last - piece * n;
+    // Mirror turns every other piece around.
+    if (tiling == kTilingMirror && piece % 2 != 0) return {n - 1 - last, n - 1 - first};
+    return {first, last};
 }
 
 }  // namespace

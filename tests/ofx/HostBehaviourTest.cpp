@@ -150,21 +150,31 @@ TEST(OfxHostBehaviour, TilesAndStripsRenderTheBitsOfAWholeFrame)
 {
     for (const char* depth : kDepths) {
         for (double rotation : {0.0, 23.0}) {
-            for (double tiling : {0.0, 1.0, 2.0}) {
-                SCOPED_TRACE(std::string(depth) + " rotation " + std::to_string(rotation) + " tiling " +
-                             std::to_string(tiling));
-                const ofxhost::HostImage source = SoftSource(depth);
-                ofxhost::TestHost host(PluginPath(), {}, 2);
-                SetOffsetSettings(host, rotation);
-                host.SetParam(ofx::kParamTiling, {tiling});
-                ofxhost::RenderRequest request = RequestFor(source, depth);
-                const ofxhost::RenderResult whole = host.Render(request);
-                ASSERT_EQ(whole.status, kOfxStatOK);
-                for (ofxhost::Split split : {ofxhost::Split::Tiles4x4, ofxhost::Split::Rows}) {
-                    request.split = split;
-                    const ofxhost::RenderResult parts = host.Render(request);
-                    ASSERT_EQ(parts.status, kOfxStatOK);
-                    EXPECT_EQ(parts.output.Storage(), whole.output.Storage());
+            for (double tiling : {0.0, 1.0, 2.0, 3.0}) {
+                for (bool far : {false, true}) {
+                    SCOPED_TRACE(std::string(depth) + " rotation " + std::to_string(rotation) + " tiling " +
+                                 std::to_string(tiling) + (far ? " far" : " near"));
+                    const ofxhost::HostImage source = SoftSource(depth);
+                    ofxhost::TestHost host(PluginPath(), {}, 2);
+                    SetOffsetSettings(host, rotation);
+                    host.SetParam(ofx::kParamTiling, {tiling});
+                    if (far) {
+                        // All three copies moved past the layer's width, so
+                        // that tiles read wholly from one folded copy of it.
+                        host.SetParam(ofx::kParamDistance, {47.25});
+                        for (const char* weight : {ofx::kParamWeightRed, ofx::kParamWeightGreen, ofx::kParamWeightBlue}) {
+                            host.SetParam(weight, {100.0});
+                        }
+                    }
+                    ofxhost::RenderRequest request = RequestFor(source, depth);
+                    const ofxhost::RenderResult whole = host.Render(request);
+                    ASSERT_EQ(whole.status, kOfxStatOK);
+                    for (ofxhost::Split split : {ofxhost::Split::Tiles4x4, ofxhost::Split::Rows}) {
+                        request.split = split;
+                        const ofxhost::RenderResult parts = host.Render(request);
+                        ASSERT_EQ(parts.status, kOfxStatOK);
+                        EXPECT_EQ(parts.output.Storage(), whole.output.Storage());
+                    }
                 }
             }
         }
