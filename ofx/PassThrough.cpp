@@ -50,13 +50,11 @@ OfxStatus IsIdentity(OfxImageEffectHandle instance, OfxPropertySetHandle inArgs,
         StringOrEmpty(props, kOfxImageEffectPropPixelDepth) == kOfxBitDepthFloat) {
         return kOfxStatReplyDefault;
     }
-    OfxRectD rod{};
-    Check(Suites().imageEffect->clipGetRegionOfDefinition(source, time, &rod));
-
-    // The same raw values and maps the render would build; the layer size
-    // only places the anchor, which moves nothing when every map is the identity.
+    // The same raw values and maps the render would build. The layer only
+    // places the anchor, which moves nothing when every map is the identity,
+    // so no region of the Source is asked for.
     const LayerSize layer{1, 1};
-    const UserValues values = ReadUserValues(instance, time, rod, 1.0);
+    const UserValues values = ReadUserValues(instance, time, OfxRectD{0.0, 0.0, 1.0, 1.0}, 1.0);
     RawParameters raw = ToRawParametersClamped(values, layer, ratioX);
     raw.anchorY = ToRawParametersClamped(values, layer, ratioY).anchorY;
     RenderContext context{};
