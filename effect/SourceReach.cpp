@@ -8,8 +8,6 @@
 namespace velbrin {
 namespace {
 
-constexpr double kMargin = 3.0;  // one for the second tap, two for rounding
-
 struct Span {
     std::int64_t first, last;  // inclusive
 };
@@ -57,14 +55,18 @@ LayerRect SourceReach(const RenderContext& context, const LayerRect& window)
 {
     const LayerRect layer{0, 0, context.layerWidth, context.layerHeight};
     if (window.left >= window.right || window.top >= window.bottom) return {0, 0, 0, 0};
-    const double xs[2] = {static_cast<double>(window.left), static_cast<double>(window.right)};
-    const double ys[2] = {static_cast<double>(window.top), static_cast<double>(window.bottom)};
+    // The outermost pixel centres, formed as the compositor forms them.
+    const double xs[2] = {static_cast<double>(window.left) + 0.5, static_cast<double>(window.right - 1) + 0.5};
+    const double ys[2] = {static_cast<double>(window.top) + 0.5, static_cast<double>(window.bottom - 1) + 0.5};
     double lowU = std::numeric_limits<double>::infinity(), highU = -lowU, lowV = lowU, highV = -lowU;
     for (const ChannelMap& m : context.channels) {
         for (double x : xs) {
             for (double y : ys) {
-                const double u = m.m00 * x + m.m01 * y + m.tx;
-                const double v = m.m10 * x + m.m11 * y + m.ty;
+                // A footprint's corner, in the compositor's order of operations:
+                // each term rounds monotonically, so over the window's centres
+                // the corners' extremes lie at its four outermost centres.
+                const double u = (m.m00 * x + m.m01 * y) + m.tx - 0.5;
+                const double v = (m.m10 * x + m.m11 * y) + m.ty - 0.5;
                 lowU = std::min(lowU, u);
                 highU = std::max(highU, u);
                 lowV = std::min(lowV, v);
@@ -76,12 +78,12 @@ LayerRect SourceReach(const RenderContext& context, const LayerRect& window)
     // span does not describe.
     constexpr double kLimit = 1 << 30;
     if (!(lowU > -kLimit && highU < kLimit && lowV > -kLimit && highV < kLimit)) return layer;
-    const Span columns = Fold({static_cast<std::int64_t>(std::floor(lowU - kMargin)),
-                               static_cast<std::int64_t>(std::floor(highU + kMargin))},
-                              context.layerWidth, context.tilingMode);
-    const Span rows = Fold({static_cast<std::int64_t>(std::floor(lowV - kMargin)),
-                            static_cast<std::int64_t>(std::floor(highV + kMargin))},
-                           context.layerHeight, context.tilingMode);
+    // A footprint reads its corner's pixel and the next one along each axis.
+    const auto taps = [](double low, double high) {
+        return Span{static_cast<std::int64_t>(std::floor(low)), static_cast<std::int64_t>(std::floor(high)) + 1};
+    };
+    const Span columns = Fold(taps(lowU, highU), context.layerWidth, context.tilingMode);
+    const Span rows = Fold(taps(lowV, highV), context.layerHeight, context.tilingMode);
     if (columns.first > columns.last || rows.first > rows.last) return {0, 0, 0, 0};
     return Intersect(layer, {static_cast<std::int32_t>(columns.first), static_cast<std::int32_t>(rows.first),
                              static_cast<std::int32_t>(columns.last + 1), static_cast<std::int32_t>(rows.last + 1)});

@@ -8,12 +8,11 @@ namespace velbrin {
 
 // The layer rectangle holding every source pixel the render of `window`
 // (layer pixels) can read through the context's channel maps, tiling folded
-// in: each of the three copies maps the window's corners affinely, its
-// bilinear taps reach one pixel past the mapped positions, and a margin of
-// two more pixels absorbs any rounding of the maps' evaluation. The result
-// lies inside the layer and may be empty; where the reach cannot be bounded
-// (non-finite maps, positions past 32 bits, a span folded around the layer's
-// edge) it is the whole layer.
+// in: each copy's footprint corners, evaluated exactly as the compositor
+// evaluates them at the window's outermost pixel centres, and the pixel past
+// each corner's. The result lies inside the layer and may be empty; where
+// the reach cannot be bounded (non-finite maps, positions past 2^30) it is
+// the whole layer.
 LayerRect SourceReach(const RenderContext& context, const LayerRect& window);
 
 // The intersection of two layer rectangles; empty ones come back as {0,0,0,0}.
