@@ -17,28 +17,38 @@ std::int64_t FloorDivide(std::int64_t a, std::int64_t b)
     return a / b - (a % b != 0 && a < 0 ? 1 : 0);
 }
 
+// Folds a span that stays inside one piece of the fold (one copy of the
+// layer, or one mirror image), where the fold is monotonic.
+Span FoldInPiece(Span span, std::int64_t piece, std::int64_t n, std::int32_t tiling)
+{
+    const std::int64_t first = span.first - piece * n;
+    const std::int64_t last = span.last - piece * n;
+    // Mirror turns every other piece around.
+    if (tiling == kTilingMirror && piece % 2 != 0) return {n - 1 - last, n - 1 - first};
+    return {first, last};
+}
+
 // Folds the unfolded span of rows (or columns) into [0, period) as the
-// sampler folds each coordinate: exact while the span stays inside one piece
-// the fold maps monotonically (one copy of the layer, or one mirror image),
-// else the whole period. A span may come back empty (first > last).
+// sampler folds each coordinate. A span shorter than the period touches one
+// piece of the fold or two, and folds to what they cover (two pieces of
+// Mirror meet at the layer's edge; two of Repeat come from both edges, so
+// they cover the layer's span between them). A span may come back empty
+// (first > last).
 Span Fold(Span span, std::int32_t period, std::int32_t tiling)
 {
     const std::int64_t n = period;
-    const Span whole{0, n - 1};
     if (tiling == kTilingSlide) {
         return {std::clamp<std::int64_t>(span.first, 0, n - 1), std::clamp<std::int64_t>(span.last, 0, n - 1)};
     }
     if (tiling != kTilingRepeat && tiling != kTilingMirror) {
         return {std::max<std::int64_t>(span.first, 0), std::min<std::int64_t>(span.last, n - 1)};
     }
-    if (span.last - span.first + 1 >= n) return whole;
+    if (span.last - span.first + 1 >= n) return {0, n - 1};
     const std::int64_t piece = FloorDivide(span.first, n);
-    if (piece != FloorDivide(span.last, n)) return whole;
-    const std::int64_t first = span.first - piece * n;
-    const std::int64_t last = span.last - piece * n;
-    // Mirror turns every other piece around.
-    if (tiling == kTilingMirror && piece % 2 != 0) return {n - 1 - last, n - 1 - first};
-    return {first, last};
+    if (piece == FloorDivide(span.last, n)) return FoldInPiece(span, piece, n, tiling);
+    const Span a = FoldInPiece({span.first, (piece + 1) * n - 1}, piece, n, tiling);
+    const Span b = FoldInPiece({(piece + 1) * n, span.last}, piece + 1, n, tiling);
+    return {std::min(a.first, b.first), std::max(a.last, b.last)};
 }
 
 }  // namespace
