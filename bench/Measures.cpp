@@ -11,7 +11,7 @@ struct MeasureName {
     std::string_view name;
 };
 
-constexpr std::array<MeasureName, 10> kMeasureNames = {{
+constexpr std::array<MeasureName, 12> kMeasureNames = {{
     {Measure::kOurs, "ours"},
     {Measure::kPeer, "peer"},
     {Measure::kFloor, "floor"},
@@ -22,6 +22,8 @@ constexpr std::array<MeasureName, 10> kMeasureNames = {{
     {Measure::kOfxDual, "ofx2"},
     {Measure::kHdFrameSingle, "hdframe1"},
     {Measure::kHdFrameDual, "hdframe2"},
+    {Measure::kOfxTiles, "ofxtiles"},
+    {Measure::kOfxRows, "ofxrows"},
 }};
 
 // Splits off the text before the next '/', consuming it and the slash.

@@ -21,6 +21,8 @@ enum class Measure {
     kOfxDual,      // the same with two threads
     kHdFrameSingle,  // a whole HD frame through the in-process host, one thread: the OpenFX rows' match
     kHdFrameDual,    // the same with two threads
+    kOfxTiles,     // the OpenFX HD frame as 16 render calls of a 4x4 tiling, one thread
+    kOfxRows,      // the OpenFX HD frame as 1080 render calls of one row each, one thread
 };
 
 // The paired measure's two figures, in nanoseconds per pixel, reported as
@@ -54,7 +56,8 @@ std::optional<MeasureKey> ParseBenchmarkName(const std::string& name);
 // busy machine do not inflate; the threaded frames need wall-clock time.
 inline bool UsesRealTime(Measure measure) {
     return measure == Measure::kFrameSingle || measure == Measure::kFrameDual || measure == Measure::kOfxSingle ||
-           measure == Measure::kOfxDual || measure == Measure::kHdFrameSingle || measure == Measure::kHdFrameDual;
+           measure == Measure::kOfxDual || measure == Measure::kHdFrameSingle || measure == Measure::kHdFrameDual ||
+           measure == Measure::kOfxTiles || measure == Measure::kOfxRows;
 }
 
 }  // namespace velbrin::bench

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "bench/BenchCases.h"
@@ -53,8 +54,10 @@ void SetCase(ofxhost::TestHost& host, BenchCase benchCase)
     host.SetParam(kParamTiling, {static_cast<double>(raw.tiling - 1)});
 }
 
+// The frame in the render calls a host splits it into: one, 16 tiles or
+// 1080 one-row strips, each call fetching and giving back its images.
 template <class Component>
-void WholeFrame(benchmark::State& state, const char* depth, BenchCase benchCase, unsigned threads)
+void Frame(benchmark::State& state, const char* depth, BenchCase benchCase, unsigned threads, ofxhost::Split split)
 {
     static const ofxhost::HostImage source = Source<Component>(depth);
     ofxhost::TestHost host(VELBRIN_BENCH_OFX_PATH, {}, threads);
@@ -71,6 +74,7 @@ void WholeFrame(benchmark::State& state, const char* depth, BenchCase benchCase,
     request.canonicalRod = {0, 0, kWidth, kHeight};
     request.depth = depth;
     request.reuseOutput = &output;
+    request.split = split;
     if (host.Render(request).status != kOfxStatOK) {
         state.SkipWithError("the render failed");
         return;
@@ -91,7 +95,20 @@ void RegisterDepth(const char* depth, int bits)
         for (const auto& [measure, threads] : {std::pair{Measure::kOfxSingle, 1u}, std::pair{Measure::kOfxDual, 2u}}) {
             benchmark::RegisterBenchmark(BenchmarkName({measure, benchCase, bits}).c_str(),
                                          [=](benchmark::State& state) {
-                                             WholeFrame<Component>(state, depth, benchCase, threads);
+                                             Frame<Component>(state, depth, benchCase, threads,
+                                                              ofxhost::Split::Whole);
+                                         })
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        }
+        // One-row strips of a turned frame read a slanted band each: the
+        // heavy case's rows are left out, as a whole frame per call.
+        for (const auto& [measure, split] : {std::pair{Measure::kOfxTiles, ofxhost::Split::Tiles4x4},
+                                             std::pair{Measure::kOfxRows, ofxhost::Split::Rows}}) {
+            if (measure == Measure::kOfxRows && benchCase == BenchCase::kHeavy) continue;
+            benchmark::RegisterBenchmark(BenchmarkName({measure, benchCase, bits}).c_str(),
+                                         [=](benchmark::State& state) {
+                                             Frame<Component>(state, depth, benchCase, 1, split);
                                          })
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
@@ -104,6 +121,20 @@ std::optional<double> Find(const std::map<std::string, double>& values, const Me
     const auto found = values.find(BenchmarkName(key));
     if (found == values.end()) return std::nullopt;
     return found->second;
+}
+
+// A figure, or value / by, to three decimals; "-" where either is missing.
+std::string Cell(std::optional<double> value, std::optional<double> by = std::nullopt)
+{
+    if (!value || (by && !(*by > 0.0))) return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", by ? *value / *by : *value);
+    return text;
+}
+
+std::string Ratio(std::optional<double> a, std::optional<double> b)
+{
+    return b ? Cell(a, b) : "-";
 }
 
 }  // namespace
@@ -124,20 +155,25 @@ void PrintOfxSummary(const std::map<std::string, double>& nsPerPixel, std::ostre
             auto value = [&](Measure measure) { return Find(nsPerPixel, {measure, benchCase, depth}); };
             const auto ofx1 = value(Measure::kOfxSingle), ofx2 = value(Measure::kOfxDual);
             const auto host1 = value(Measure::kHdFrameSingle), host2 = value(Measure::kHdFrameDual);
-            auto cell = [](std::optional<double> value, std::optional<double> by = std::nullopt) {
-                if (!value || (by && !(*by > 0.0))) return std::string("-");
-                char text[32];
-                std::snprintf(text, sizeof text, "%.3f", by ? *value / *by : *value);
-                return std::string(text);
-            };
-            auto ratio = [&](std::optional<double> a, std::optional<double> b) {
-                return b ? cell(a, b) : std::string("-");
-            };
             char line[192];
             std::snprintf(line, sizeof line, "%-8s %5d %7s %7s %11s %7s %7s %11s %16s\n",
-                          std::string(CaseName(benchCase)).c_str(), depth, cell(ofx1).c_str(), cell(host1).c_str(),
-                          ratio(ofx1, host1).c_str(), cell(ofx2).c_str(), cell(host2).c_str(),
-                          ratio(ofx2, host2).c_str(), ratio(ofx1, ofx2).c_str());
+                          std::string(CaseName(benchCase)).c_str(), depth, Cell(ofx1).c_str(), Cell(host1).c_str(),
+                          Ratio(ofx1, host1).c_str(), Cell(ofx2).c_str(), Cell(host2).c_str(),
+                          Ratio(ofx2, host2).c_str(), Ratio(ofx1, ofx2).c_str());
+            out << line;
+        }
+    }
+    out << "\nOpenFX split into render calls, one thread: time against one whole-frame call\n"
+           "case     depth   whole   tiles  tiles/whole    rows  rows/whole\n";
+    for (BenchCase benchCase : kAllCases) {
+        for (int depth : kAllDepths) {
+            auto value = [&](Measure measure) { return Find(nsPerPixel, {measure, benchCase, depth}); };
+            const auto whole = value(Measure::kOfxSingle);
+            const auto tiles = value(Measure::kOfxTiles), rows = value(Measure::kOfxRows);
+            char line[160];
+            std::snprintf(line, sizeof line, "%-8s %5d %7s %7s %12s %7s %11s\n",
+                          std::string(CaseName(benchCase)).c_str(), depth, Cell(whole).c_str(), Cell(tiles).c_str(),
+                          Ratio(tiles, whole).c_str(), Cell(rows).c_str(), Ratio(rows, whole).c_str());
             out << line;
         }
     }

@@ -1,6 +1,8 @@
 #include "ofx/Describe.h"
 
+#include <array>
 #include <string>
+#include <string_view>
 
 #include "effect/ParameterTable.h"
 #include "ofx/HostSuites.h"
@@ -15,6 +17,32 @@ namespace {
 constexpr double kFixedMin = -32768.0;
 constexpr double kFixedMax = 2147483647.0 / 65536.0;
 
+// What each value control does and in what unit, as the host's tooltip.
+const char* HintOf(const char* name)
+{
+    static constexpr std::array<std::array<const char*, 2>, 11> kHints{{
+        {kParamAnchor, "The point the copies scale and turn about, and that Distance moves from (canonical pixels)."},
+        {kParamDistance, "How far each copy moves along Direction at 100 % weight (pixels at full size)."},
+        {kParamDirection, "The direction the copies move in (degrees; 0 is up, 90 to the right)."},
+        {kParamScale, "The size of each copy at 100 % weight, about the Anchor (percent)."},
+        {kParamRotation, "How far each copy turns about the Anchor at 100 % weight, clockwise (degrees)."},
+        {kParamWeightRed, "How much of Distance, Scale and Rotation the red copy takes; negative goes the other way "
+                          "(percent)."},
+        {kParamWeightGreen, "How much of Distance, Scale and Rotation the green copy takes; negative goes the other "
+                            "way (percent)."},
+        {kParamWeightBlue, "How much of Distance, Scale and Rotation the blue copy takes; negative goes the other way "
+                           "(percent)."},
+        {kParamHueShift, "Turns the colour each copy shows around the hue circle (degrees)."},
+        {kParamBlendMethod, "Add sums the copies' colours; Negative Add sums their inverted colours."},
+        {kParamTiling, "What the copies show beyond the Source's edges: nothing, the Source repeated, mirrored, or "
+                       "its edge pixels slid out."},
+    }};
+    for (const auto& [param, hint] : kHints) {
+        if (std::string_view(param) == name) return hint;
+    }
+    return nullptr;
+}
+
 OfxPropertySetHandle DefineParam(OfxParamSetHandle set, const char* type, const char* name, const char* label,
                                  const char* parent)
 {
@@ -23,6 +51,7 @@ OfxPropertySetHandle DefineParam(OfxParamSetHandle set, const char* type, const 
     SetString(props, kOfxPropLabel, label);
     SetString(props, kOfxParamPropScriptName, name);
     if (parent != nullptr) SetString(props, kOfxParamPropParent, parent);
+    if (const char* hint = HintOf(name)) SetString(props, kOfxParamPropHint, hint);
     return props;
 }
 
@@ -72,6 +101,20 @@ void DefineClip(OfxImageEffectHandle descriptor, const char* name)
     SetInt(props, kOfxImageClipPropOptional, 0);
 }
 
+// The anchor's default is the centre of the project. A host that knows
+// normalised defaults scales (0.5, 0.5) to it; one that refuses them gets a
+// canonical default it will take, the marker that instance creation moves to
+// the centre of that instance's project.
+void DefineAnchorDefault(OfxPropertySetHandle anchor)
+{
+    if (Suites().property->propSetString(anchor, kOfxParamPropDefaultCoordinateSystem, 0,
+                                         kOfxParamCoordinatesNormalised) == kOfxStatOK) {
+        SetDoubles(anchor, kOfxParamPropDefault, {kAnchorDefaultFraction, kAnchorDefaultFraction});
+    } else {
+        SetDoubles(anchor, kOfxParamPropDefault, {kAnchorUnsetDefault, kAnchorUnsetDefault});
+    }
+}
+
 }  // namespace
 
 OfxStatus Describe(OfxImageEffectHandle descriptor)
@@ -109,8 +152,10 @@ OfxStatus DescribeInContext(OfxImageEffectHandle descriptor, OfxPropertySetHandl
     DefineParam(set, kOfxParamTypeGroup, kGroupTransform, kTransformGroupLabel, nullptr);
     OfxPropertySetHandle anchor = DefineParam(set, kOfxParamTypeDouble2D, kParamAnchor, kAnchorLabel, kGroupTransform);
     SetString(anchor, kOfxParamPropDoubleType, kOfxParamDoubleTypeXYAbsolute);
-    SetString(anchor, kOfxParamPropDefaultCoordinateSystem, kOfxParamCoordinatesNormalised);
-    SetDoubles(anchor, kOfxParamPropDefault, {kAnchorDefaultFraction, kAnchorDefaultFraction});
+    DefineAnchorDefault(anchor);
+    // Hosts that draw point handles let the user drag the anchor; the others
+    // refuse the property, which changes nothing.
+    SetInt(anchor, kOfxParamPropUseHostOverlayHandle, 1);
     DefineSlider(set, kParamDistance, kDistanceSpec, kGroupTransform);
     DefineAngle(set, kParamDirection, kDirectionSpec, kGroupTransform);
     DefineSlider(set, kParamScale, kScaleSpec, kGroupTransform);

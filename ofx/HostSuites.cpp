@@ -32,6 +32,7 @@ OfxStatus FetchSuites()
     fetched.imageEffect = Fetch<OfxImageEffectSuiteV1>(*suites.host, kOfxImageEffectSuite);
     fetched.parameter = Fetch<OfxParameterSuiteV1>(*suites.host, kOfxParameterSuite);
     fetched.multiThread = Fetch<OfxMultiThreadSuiteV1>(*suites.host, kOfxMultiThreadSuite);
+    fetched.message = Fetch<OfxMessageSuiteV1>(*suites.host, kOfxMessageSuite);
     if (fetched.property == nullptr || fetched.imageEffect == nullptr || fetched.parameter == nullptr ||
         fetched.multiThread == nullptr) {
         return kOfxStatErrMissingHostFeature;

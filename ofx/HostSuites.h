@@ -12,6 +12,7 @@ struct HostSuites {
     const OfxImageEffectSuiteV1* imageEffect = nullptr;
     const OfxParameterSuiteV1* parameter = nullptr;
     const OfxMultiThreadSuiteV1* multiThread = nullptr;
+    const OfxMessageSuiteV1* message = nullptr;  // optional: null where the host has none
 };
 
 HostSuites& Suites();

@@ -25,4 +25,9 @@ inline constexpr const char* kParamTiling = "tiling";
 inline constexpr const char* kGroupTransform = "transform";
 inline constexpr const char* kGroupWeight = "weight";
 
+// The anchor's canonical default where the host refuses normalised defaults:
+// the centre of the bottom-left pixel, where such hosts put (0.5, 0.5).
+// Instance creation moves an anchor still there to the project's centre.
+inline constexpr double kAnchorUnsetDefault = 0.5;
+
 }  // namespace velbrin::ofx

@@ -208,6 +208,7 @@ inline constexpr const char* kOfxImageEffectPropContext = "OfxImageEffectPropCon
 inline constexpr const char* kOfxImageEffectContextFilter = "OfxImageEffectContextFilter";
 inline constexpr const char* kOfxImageEffectContextGeneral = "OfxImageEffectContextGeneral";
 inline constexpr const char* kOfxImageEffectPropProjectSize = "OfxImageEffectPropProjectSize";
+inline constexpr const char* kOfxImageEffectPropProjectOffset = "OfxImageEffectPropProjectOffset";
 
 // Clips and images.
 inline constexpr const char* kOfxImageEffectSimpleSourceClipName = "Source";
@@ -225,6 +226,15 @@ inline constexpr const char* kOfxImagePropBounds = "OfxImagePropBounds";
 inline constexpr const char* kOfxImagePropRegionOfDefinition = "OfxImagePropRegionOfDefinition";
 inline constexpr const char* kOfxImagePropRowBytes = "OfxImagePropRowBytes";
 inline constexpr const char* kOfxImagePropPixelAspectRatio = "OfxImagePropPixelAspectRatio";
+inline constexpr const char* kOfxImageEffectPropPreMultiplication = "OfxImageEffectPropPreMultiplication";
+inline constexpr const char* kOfxImageOpaque = "OfxImageOpaque";
+inline constexpr const char* kOfxImagePreMultiplied = "OfxImageAlphaPremultiplied";
+inline constexpr const char* kOfxImageUnPreMultiplied = "OfxImageAlphaUnPremultiplied";
+inline constexpr const char* kOfxImageClipPropComponents_ = "OfxImageClipPropComponents_";
+inline constexpr const char* kOfxImageClipPropDepth_ = "OfxImageClipPropDepth_";
+// A region of definition reaching this far is infinite on that side.
+inline constexpr int kOfxFlagInfiniteMin = -2147483647 - 1;
+inline constexpr int kOfxFlagInfiniteMax = 2147483647;
 
 // Action arguments.
 inline constexpr const char* kOfxImageEffectPropRenderScale = "OfxImageEffectPropRenderScale";
@@ -255,6 +265,12 @@ inline constexpr const char* kOfxParamDoubleTypeAngle = "OfxParamDoubleTypeAngle
 inline constexpr const char* kOfxParamDoubleTypeXYAbsolute = "OfxParamDoubleTypeXYAbsolute";
 inline constexpr const char* kOfxParamPropDefaultCoordinateSystem = "OfxParamPropDefaultCoordinateSystem";
 inline constexpr const char* kOfxParamCoordinatesNormalised = "OfxParamCoordinatesNormalised";
+inline constexpr const char* kOfxParamPropHint = "OfxParamPropHint";
+// Its value string starts with the k, unlike its neighbours'.
+inline constexpr const char* kOfxParamPropUseHostOverlayHandle = "kOfxParamPropUseHostOverlayHandle";
+
+// Messages.
+inline constexpr const char* kOfxMessageError = "OfxMessageError";
 
 // Where the shared library's entry points are declared for export.
 #if defined(_WIN32)

@@ -7,7 +7,9 @@
 #include "ofx/Describe.h"
 #include "ofx/HostSuites.h"
 #include "ofx/Identity.h"
+#include "ofx/Instance.h"
 #include "ofx/OfxApi.h"
+#include "ofx/PassThrough.h"
 #include "ofx/Regions.h"
 #include "ofx/Render.h"
 #include "ofx/Status.h"
@@ -29,7 +31,10 @@ OfxStatus Dispatch(const char* action, const void* handle, OfxPropertySetHandle 
     if (is(kOfxActionDescribe)) return Describe(effect);
     if (is(kOfxImageEffectActionDescribeInContext)) return DescribeInContext(effect, inArgs);
     // Instances keep no data of their own: every render reads what it needs.
-    if (is(kOfxActionCreateInstance) || is(kOfxActionDestroyInstance)) return kOfxStatOK;
+    if (is(kOfxActionCreateInstance)) return CreateInstance(effect);
+    if (is(kOfxActionDestroyInstance)) return kOfxStatOK;
+    if (is(kOfxImageEffectActionIsIdentity)) return IsIdentity(effect, inArgs, outArgs);
+    if (is(kOfxImageEffectActionGetClipPreferences)) return GetClipPreferences(effect, outArgs);
     if (is(kOfxImageEffectActionGetRegionOfDefinition)) return GetRegionOfDefinition(effect, inArgs, outArgs);
     if (is(kOfxImageEffectActionGetRegionsOfInterest)) return GetRegionsOfInterest(effect, inArgs, outArgs);
     if (is(kOfxImageEffectActionRender)) return Render(effect, inArgs);

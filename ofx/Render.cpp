@@ -4,14 +4,16 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <limits>
+#include <new>
+#include <optional>
 #include <string>
-#include <vector>
 
-#include "core/RenderContext.h"
-#include "effect/CoreRows.h"
+#include "effect/FrameRender.h"
 #include "effect/UserValues.h"
 #include "ofx/HostSuites.h"
+#include "ofx/Identity.h"
 #include "ofx/HostThreads.h"
 #include "ofx/Image.h"
 #include "ofx/ParameterValues.h"
@@ -35,16 +37,57 @@ Clip GetClip(OfxImageEffectHandle instance, const char* name)
     return clip;
 }
 
-OfxRectI Intersection(const OfxRectI& a, const OfxRectI& b)
+// Pixel rectangles in 64 bits, where no corner difference can overflow.
+struct Rect64 {
+    std::int64_t x1, y1, x2, y2;
+    explicit Rect64(const OfxRectI& r) : x1(r.x1), y1(r.y1), x2(r.x2), y2(r.y2) {}
+    Rect64(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) : x1(x1), y1(y1), x2(x2), y2(y2) {}
+    bool Empty() const { return x1 >= x2 || y1 >= y2; }
+};
+
+Rect64 Intersection(const Rect64& a, const Rect64& b)
 {
-    OfxRectI r{std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2), std::min(a.y2, b.y2)};
-    if (r.x1 >= r.x2 || r.y1 >= r.y2) return {0, 0, 0, 0};
-    return r;
+    return {std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2), std::min(a.y2, b.y2)};
 }
 
-bool IsEmpty(const OfxRectI& r)
+bool FitsInt32(std::int64_t value)
 {
-    return r.x1 >= r.x2 || r.y1 >= r.y2;
+    return value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max();
+}
+
+// The layer is the Source's region of definition. One that is infinite on a
+// side, or too large for the core's 32-bit layer, is read as the pixels the
+// host holds.
+Rect64 LayerOf(const FetchedImage& source)
+{
+    const OfxRectI& rod = source.RegionOfDefinition();
+    const bool infinite = rod.x1 == kOfxFlagInfiniteMin || rod.y1 == kOfxFlagInfiniteMin ||
+                          rod.x2 == kOfxFlagInfiniteMax || rod.y2 == kOfxFlagInfiniteMax;
+    const Rect64 defined(rod);
+    if (!infinite && FitsInt32(defined.x2 - defined.x1) && FitsInt32(defined.y2 - defined.y1)) return defined;
+    return Rect64(source.Bounds());
+}
+
+// A pixel rectangle in the layer's coordinates (y downwards from its top).
+LayerRect ToLayer(const Rect64& r, const Rect64& layer)
+{
+    const std::int64_t corners[4] = {r.x1 - layer.x1, layer.y2 - r.y2, r.x2 - layer.x1, layer.y2 - r.y1};
+    for (std::int64_t c : corners) {
+        if (!FitsInt32(c)) throw StatusError(kOfxStatErrImageFormat, "a window too far from the Source");
+    }
+    return {static_cast<std::int32_t>(corners[0]), static_cast<std::int32_t>(corners[1]),
+            static_cast<std::int32_t>(corners[2]), static_cast<std::int32_t>(corners[3])};
+}
+
+AlphaMode AlphaOf(const Clip& source)
+{
+    char* value = nullptr;
+    if (Suites().property->propGetString(source.props, kOfxImageEffectPropPreMultiplication, 0, &value) ==
+            kOfxStatOK &&
+        value != nullptr && std::strcmp(value, kOfxImagePreMultiplied) == 0) {
+        return AlphaMode::Premultiplied;
+    }
+    return AlphaMode::Straight;  // straight or opaque: the same bits either way
 }
 
 // Everything a render at one depth needs, read and checked before any pixel
@@ -53,42 +96,25 @@ struct RenderJob {
     OfxImageEffectHandle instance;
     const FetchedImage& source;
     const FetchedImage& output;
-    OfxRectI window;  // inside the output's bounds, not empty
+    Rect64 layer;   // pixel coordinates
+    Rect64 window;  // inside the output's bounds, not empty
     UserValues values;
     RenderRatio ratioX, ratioY;
+    AlphaMode alpha;
 };
 
+// False when the host asked to abort.
 template <class Component>
-void RenderAtDepth(const RenderJob& job)
+bool RenderAtDepth(const RenderJob& job)
 {
-    using CorePixel = CorePixelFor<Component>;
     using OfxPixel = RgbaPixel<Component>;
-
-    // The layer is the Source's region of definition at this render scale.
-    const OfxRectI& rod = job.source.RegionOfDefinition();
-    const std::int32_t layerWidth = std::max(rod.x2 - rod.x1, 1);
-    const std::int32_t layerHeight = std::max(rod.y2 - rod.y1, 1);
-
-    // The Source pixels the host holds, in the core's layout, top row first.
-    const OfxRectI held = Intersection(job.source.Bounds(), rod);
-    const std::int32_t heldWidth = held.x2 - held.x1;
-    const std::int32_t heldHeight = held.y2 - held.y1;
-    if (std::int64_t{heldWidth} * std::int64_t{sizeof(CorePixel)} > std::numeric_limits<std::int32_t>::max()) {
-        throw StatusError(kOfxStatErrImageFormat, "a Source row too wide for the core");
-    }
-    std::vector<CorePixel> held_pixels(static_cast<std::size_t>(heldWidth) * static_cast<std::size_t>(heldHeight));
-    if (!ForEachBand(job.instance, 0, heldHeight, [&](RowBand band) {
-            for (std::int32_t row = band.first; row < band.last; ++row) {
-                const auto* in = reinterpret_cast<const OfxPixel*>(
-                    job.source.PixelAddress(held.x1, held.y2 - 1 - row, sizeof(OfxPixel)));
-                ToCoreRow(in, held_pixels.data() + static_cast<std::size_t>(row) * heldWidth, heldWidth);
-            }
-        })) {
-        throw StatusError(kOfxStatFailed, "aborted");
-    }
-    const SourceImage source{held_pixels.data(), static_cast<std::int32_t>(heldWidth * sizeof(CorePixel)), heldWidth,
-                             heldHeight};
-    const LayerRect sourceWindow{held.x1 - rod.x1, rod.y2 - held.y2, held.x2 - rod.x1, rod.y2 - held.y1};
+    const Rect64& layer = job.layer;
+    const std::int32_t layerWidth = std::max<std::int32_t>(static_cast<std::int32_t>(layer.x2 - layer.x1), 1);
+    const std::int32_t layerHeight = std::max<std::int32_t>(static_cast<std::int32_t>(layer.y2 - layer.y1), 1);
+    const Rect64 held = Intersection(Rect64(job.source.Bounds()), layer);
+    const FrameGeometry geometry{layerWidth, layerHeight,
+                                 held.Empty() ? LayerRect{0, 0, 0, 0} : ToLayer(held, layer),
+                                 ToLayer(job.window, layer)};
 
     // The anchor's full-resolution layer size only matters for its default,
     // which the host has always resolved already.
@@ -96,32 +122,66 @@ void RenderAtDepth(const RenderJob& job)
     RawParameters raw = ToRawParametersClamped(job.values, fullResolution, job.ratioX);
     raw.anchorY = ToRawParametersClamped(job.values, fullResolution, job.ratioY).anchorY;
 
-    RenderContext context{};
-    BuildRenderContext(raw, {job.ratioX.num, static_cast<std::uint32_t>(job.ratioX.den)},
-                       {job.ratioY.num, static_cast<std::uint32_t>(job.ratioY.den)},
-                       heldWidth > 0 && heldHeight > 0 ? &source : nullptr, sourceWindow, layerWidth, layerHeight,
-                       context);
-    const OfxRectI& window = job.window;
-    context.outputOriginX = window.x1 - rod.x1;
-    context.outputOriginY = rod.y2 - window.y2;
+    // Layer (column, row) is pixel (layer.x1 + column, layer.y2 - 1 - row).
+    const auto sourcePixel = [&](std::int32_t column, std::int32_t row) {
+        return reinterpret_cast<const OfxPixel*>(job.source.PixelAddress(
+            static_cast<int>(layer.x1 + column), static_cast<int>(layer.y2 - 1 - row), sizeof(OfxPixel)));
+    };
+    const auto outputRow = [&](std::int32_t row) {
+        return reinterpret_cast<OfxPixel*>(job.output.PixelAddress(
+            static_cast<int>(job.window.x1), static_cast<int>(layer.y2 - 1 - row), sizeof(OfxPixel)));
+    };
+    const auto runBands = [&](std::int32_t first, std::int32_t last, const auto& work) {
+        return ForEachBand(job.instance, first, last, work);
+    };
+    return RenderWindow<Component>(raw, {job.ratioX.num, static_cast<std::uint32_t>(job.ratioX.den)},
+                                   {job.ratioY.num, static_cast<std::uint32_t>(job.ratioY.den)}, geometry, job.alpha,
+                                   sourcePixel, outputRow, runBands);
+}
 
-    const std::int32_t width = window.x2 - window.x1;
-    if (!ForEachBand(job.instance, 0, window.y2 - window.y1, [&](RowBand band) {
-            std::vector<CorePixel> row(static_cast<std::size_t>(width));
-            for (std::int32_t y = band.first; y < band.last; ++y) {
-                CompositeRow(context, y, 0, width, row.data());
-                auto* out = reinterpret_cast<OfxPixel*>(
-                    job.output.PixelAddress(window.x1, window.y2 - 1 - y, sizeof(OfxPixel)));
-                FromCoreRow(row.data(), out, width);
-            }
-        })) {
-        throw StatusError(kOfxStatFailed, "aborted");
+// Where the host could not hand over the Source, the render goes on with a
+// transparent one, as the standard asks: every output pixel is transparent
+// black.
+void ClearWindow(const FetchedImage& output, const Rect64& window, std::size_t pixelBytes)
+{
+    const auto width = static_cast<std::size_t>(window.x2 - window.x1);
+    for (std::int64_t y = window.y1; y < window.y2; ++y) {
+        std::memset(output.PixelAddress(static_cast<int>(window.x1), static_cast<int>(y), pixelBytes), 0,
+                    width * pixelBytes);
     }
 }
 
-}  // namespace
+std::size_t PixelBytes(const std::string& depth)
+{
+    if (depth == kOfxBitDepthByte) return 4;
+    if (depth == kOfxBitDepthShort) return 8;
+    if (depth == kOfxBitDepthFloat) return 16;
+    return 0;
+}
 
-OfxStatus Render(OfxImageEffectHandle instance, OfxPropertySetHandle inArgs)
+// The canonical region a render reads the anchor against: the Source's, or,
+// where that is infinite, the layer the render uses, in canonical units.
+OfxRectD CanonicalLayer(const OfxRectD& rod, const Rect64& layer, double scaleX, double scaleY, double pixelAspect)
+{
+    const double limit = static_cast<double>(kOfxFlagInfiniteMax);
+    const bool finite = std::isfinite(rod.x1) && std::isfinite(rod.y1) && std::isfinite(rod.x2) &&
+                        std::isfinite(rod.y2) && rod.x1 > -limit && rod.y1 > -limit && rod.x2 < limit &&
+                        rod.y2 < limit;
+    if (finite) return rod;
+    const double sx = scaleX > 0.0 ? scaleX : 1.0;
+    const double sy = scaleY > 0.0 ? scaleY : 1.0;
+    return {static_cast<double>(layer.x1) * pixelAspect / sx, static_cast<double>(layer.y1) / sy,
+            static_cast<double>(layer.x2) * pixelAspect / sx, static_cast<double>(layer.y2) / sy};
+}
+
+// Tells the user, where the host has a message suite, why a render failed.
+void Report(OfxImageEffectHandle instance, const char* why)
+{
+    if (Suites().message == nullptr) return;
+    Suites().message->message(instance, kOfxMessageError, kPluginIdentifier, "RQ Velbrin could not render: %s", why);
+}
+
+OfxStatus RenderOrThrow(OfxImageEffectHandle instance, OfxPropertySetHandle inArgs)
 {
     const OfxTime time = GetDouble(inArgs, kOfxPropTime);
     const OfxRectI requested = GetRectI(inArgs, kOfxImageEffectPropRenderWindow);
@@ -131,15 +191,30 @@ OfxStatus Render(OfxImageEffectHandle instance, OfxPropertySetHandle inArgs)
     const Clip outputClip = GetClip(instance, kOfxImageEffectOutputClipName);
     const Clip sourceClip = GetClip(instance, kOfxImageEffectSimpleSourceClipName);
     const std::string depth = GetString(outputClip.props, kOfxImageEffectPropPixelDepth);
+    const std::size_t pixelBytes = PixelBytes(depth);
+    if (pixelBytes == 0) throw StatusError(kOfxStatErrImageFormat, "the Output's depth is not 8, 16 or 32 bits");
 
     // Both images are fetched before anything can fail, so that whatever
-    // arrived goes back on every way out.
+    // arrived goes back on every way out. Only the Output is needed.
     const FetchedImage output(outputClip.handle, time);
-    const FetchedImage source(sourceClip.handle, time);
-    for (const FetchedImage* image : {&output, &source}) {
-        if (image->Depth() != depth || image->Components() != kOfxImageComponentRGBA) {
-            return kOfxStatErrImageFormat;
+    std::optional<FetchedImage> source;
+    try {
+        source.emplace(sourceClip.handle, time);
+    } catch (const StatusError&) {
+        source.reset();
+    }
+    const FetchedImage* const images[] = {&output, source ? &*source : nullptr};
+    for (const FetchedImage* image : images) {
+        if (image != nullptr && (image->Depth() != depth || image->Components() != kOfxImageComponentRGBA)) {
+            throw StatusError(kOfxStatErrImageFormat, "the images are not RGBA of the agreed depth");
         }
+    }
+
+    const Rect64 window = Intersection(Rect64(requested), Rect64(output.Bounds()));
+    if (window.Empty()) return kOfxStatOK;
+    if (!source) {
+        ClearWindow(output, window, pixelBytes);
+        return kOfxStatOK;
     }
 
     OfxRectD sourceRod{};
@@ -147,26 +222,45 @@ OfxStatus Render(OfxImageEffectHandle instance, OfxPropertySetHandle inArgs)
     double pixelAspect = 1.0;
     Suites().property->propGetDouble(sourceClip.props, kOfxImagePropPixelAspectRatio, 0, &pixelAspect);
     if (!(pixelAspect > 0.0) || !std::isfinite(pixelAspect)) pixelAspect = 1.0;
+    const Rect64 layer = LayerOf(*source);
 
     const RenderJob job{instance,
-                        source,
+                        *source,
                         output,
-                        Intersection(requested, output.Bounds()),
-                        ReadUserValues(instance, time, sourceRod, pixelAspect),
+                        layer,
+                        window,
+                        ReadUserValues(instance, time, CanonicalLayer(sourceRod, layer, scaleX, scaleY, pixelAspect),
+                                       pixelAspect),
                         RatioOfScale(scaleX),
-                        RatioOfScale(scaleY)};
-    if (IsEmpty(job.window)) return kOfxStatOK;
-
+                        RatioOfScale(scaleY),
+                        AlphaOf(sourceClip)};
+    bool finished = false;
     if (depth == kOfxBitDepthByte) {
-        RenderAtDepth<std::uint8_t>(job);
+        finished = RenderAtDepth<std::uint8_t>(job);
     } else if (depth == kOfxBitDepthShort) {
-        RenderAtDepth<std::uint16_t>(job);
-    } else if (depth == kOfxBitDepthFloat) {
-        RenderAtDepth<float>(job);
+        finished = RenderAtDepth<std::uint16_t>(job);
     } else {
-        return kOfxStatErrImageFormat;
+        finished = RenderAtDepth<float>(job);
     }
-    return kOfxStatOK;
+    return finished ? kOfxStatOK : kOfxStatFailed;  // stopped when the host asked
+}
+
+}  // namespace
+
+OfxStatus Render(OfxImageEffectHandle instance, OfxPropertySetHandle inArgs)
+{
+    try {
+        return RenderOrThrow(instance, inArgs);
+    } catch (const StatusError& error) {
+        Report(instance, error.what());
+        throw;
+    } catch (const std::bad_alloc&) {
+        Report(instance, "out of memory");
+        throw;
+    } catch (const std::exception& error) {
+        Report(instance, error.what());
+        throw;
+    }
 }
 
 }  // namespace velbrin::ofx

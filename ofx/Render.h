@@ -1,5 +1,7 @@
-// The render action: the render window of the Output image, from the whole
-// Source image, through the core.
+// The render action: the render window of the Output image, from the Source
+// pixels that window can read, through the core. A premultiplied Source is
+// divided by its alpha on the way in and the output multiplied by its own on
+// the way out; a Source the host cannot hand over renders as transparent.
 //
 // OpenFX images run bottom row first (y up); the core's layer runs top row
 // first (y down). Layer row j is image row (rod.y2 - 1 - j) of the Source's

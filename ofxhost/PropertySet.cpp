@@ -1,5 +1,7 @@
 #include "ofxhost/PropertySet.h"
 
+#include "ofxhost/TestHost.h"
+
 #include <stdexcept>
 #include <type_traits>
 
@@ -101,11 +103,20 @@ constexpr PropertyType TypeOf()
     return PropertyType::Pointer;
 }
 
+// Whether the current host refuses to store the property, as a real host
+// refuses the names it does not know.
+bool Refused(const char* name)
+{
+    const TestHost* host = TestHost::Current();
+    return host != nullptr && host->RefusesProperty(name);
+}
+
 template <class T, class In>
 OfxStatus SetOne(OfxPropertySetHandle set, const char* name, int index, In value)
 {
     if (set == nullptr || name == nullptr) return kOfxStatErrBadHandle;
     if (index < 0) return kOfxStatErrBadIndex;
+    if (Refused(name)) return kOfxStatErrUnknown;
     if constexpr (std::is_pointer_v<In> && !std::is_same_v<T, void*>) {
         if (value == nullptr) return kOfxStatErrValue;
     }
@@ -120,6 +131,7 @@ OfxStatus SetMany(OfxPropertySetHandle set, const char* name, int count, const I
 {
     if (set == nullptr || name == nullptr || (count > 0 && values == nullptr)) return kOfxStatErrBadHandle;
     if (count < 0) return kOfxStatErrBadIndex;
+    if (Refused(name)) return kOfxStatErrUnknown;
     if constexpr (std::is_pointer_v<In> && !std::is_same_v<T, void*>) {
         for (int i = 0; i < count; ++i) {
             if (values[i] == nullptr) return kOfxStatErrValue;

@@ -1,6 +1,8 @@
 #include "ofxhost/Suites.h"
 
 #include <cstdarg>
+#include <cstdio>
+#include <string>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -424,8 +426,15 @@ OfxStatus MemoryFree(void* data)
 
 const OfxMemorySuiteV1 kMemory{MemoryAlloc, MemoryFree};
 
-OfxStatus Message(void*, const char*, const char*, const char*, ...)
+OfxStatus Message(void*, const char* type, const char*, const char* format, ...)
 {
+    if (type == nullptr || format == nullptr) return kOfxStatErrBadHandle;
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (TestHost* host = TestHost::Current()) host->Post(std::string(type) + ": " + text);
     return kOfxStatOK;
 }
 

@@ -29,8 +29,38 @@ const void* FetchSuiteEntry(OfxPropertySetHandle host, const char* name, int ver
 // The project a new instance sees; normalised parameter defaults scale to it.
 constexpr double kProjectWidth = 1920.0;
 constexpr double kProjectHeight = 1080.0;
+constexpr double kProjectOffsetX = 0.0;
+constexpr double kProjectOffsetY = 0.0;
+
+// The windows a host renders `window` in.
+std::vector<OfxRectI> SplitWindow(const OfxRectI& window, Split split)
+{
+    std::vector<OfxRectI> parts;
+    const int width = window.x2 - window.x1;
+    const int height = window.y2 - window.y1;
+    if (split == Split::Whole || width <= 0 || height <= 0) return {window};
+    if (split == Split::Rows) {
+        for (int y = window.y1; y < window.y2; ++y) parts.push_back({window.x1, y, window.x2, y + 1});
+        return parts;
+    }
+    for (int j = 0; j < 4; ++j) {
+        for (int i = 0; i < 4; ++i) {
+            const OfxRectI tile{window.x1 + width * i / 4, window.y1 + height * j / 4, window.x1 + width * (i + 1) / 4,
+                                window.y1 + height * (j + 1) / 4};
+            if (tile.x1 < tile.x2 && tile.y1 < tile.y2) parts.push_back(tile);
+        }
+    }
+    return parts;
+}
 
 }  // namespace
+
+Faults StrictHost()
+{
+    Faults faults;
+    faults.refusedProperties = {kOfxParamPropDefaultCoordinateSystem, kOfxParamPropUseHostOverlayHandle};
+    return faults;
+}
 
 struct TestHost::Binary {
     explicit Binary(const std::filesystem::path& path)
@@ -118,6 +148,7 @@ void TestHost::CreateInstanceFrom(const Effect& descriptor)
     instance_.props.SetString(kOfxPropType, {"OfxTypeImageEffectInstance"});
     instance_.props.SetString(kOfxImageEffectPropContext, {kOfxImageEffectContextFilter});
     instance_.props.SetDouble(kOfxImageEffectPropProjectSize, {kProjectWidth, kProjectHeight});
+    instance_.props.SetDouble(kOfxImageEffectPropProjectOffset, {kProjectOffsetX, kProjectOffsetY});
     for (const auto& [name, clip] : descriptor.clips) {
         auto copy = std::make_unique<Clip>();
         copy->host = this;
@@ -188,7 +219,9 @@ OfxStatus TestHost::GetImage(Clip& clip, OfxPropertySetHandle* out)
     props->SetString(kOfxPropType, {"OfxTypeImage"});
     props->SetPointer(kOfxImagePropData, const_cast<std::uint8_t*>(image.Data()));
     const OfxRectI& b = image.Bounds();
-    const OfxRectI& r = image.RegionOfDefinition();
+    const OfxRectI r = clip.infiniteRod ? OfxRectI{kOfxFlagInfiniteMin, kOfxFlagInfiniteMin, kOfxFlagInfiniteMax,
+                                                    kOfxFlagInfiniteMax}
+                                        : image.RegionOfDefinition();
     props->SetInt(kOfxImagePropBounds, {b.x1, b.y1, b.x2, b.y2});
     props->SetInt(kOfxImagePropRegionOfDefinition, {r.x1, r.y1, r.x2, r.y2});
     props->SetInt(kOfxImagePropRowBytes, {static_cast<int>(image.RowBytes())});
@@ -221,6 +254,29 @@ int TestHost::Abort()
     return faults_.abortFromCall >= 0 && call >= faults_.abortFromCall ? 1 : 0;
 }
 
+OfxRectI TestHost::PrepareClips(const RenderRequest& request, HostImage& output)
+{
+    constexpr double kInfiniteMin = kOfxFlagInfiniteMin;
+    constexpr double kInfiniteMax = kOfxFlagInfiniteMax;
+    for (auto& [name, clip] : instance_.clips) {
+        const bool isOutput = name == kOfxImageEffectOutputClipName;
+        clip->props.SetString(kOfxImageEffectPropPixelDepth, {request.depth});
+        clip->props.SetString(kOfxImageEffectPropComponents, {kOfxImageComponentRGBA});
+        clip->props.SetDouble(kOfxImagePropPixelAspectRatio, {request.pixelAspect});
+        clip->props.SetString(kOfxImageEffectPropPreMultiplication, {request.premultiplication});
+        clip->infiniteRod = !isOutput && request.infiniteSourceRod;
+        clip->rod = clip->infiniteRod ? OfxRectD{kInfiniteMin, kInfiniteMin, kInfiniteMax, kInfiniteMax}
+                                      : request.canonicalRod;
+        clip->image = isOutput ? &output : request.source;
+    }
+    return request.window.value_or(output.Bounds());
+}
+
+void TestHost::ReleaseClips()
+{
+    for (auto& [name, clip] : instance_.clips) clip->image = nullptr;
+}
+
 RenderResult TestHost::Render(const RenderRequest& request)
 {
     if (request.source == nullptr) throw std::invalid_argument("a render needs a source image");
@@ -232,23 +288,59 @@ RenderResult TestHost::Render(const RenderRequest& request)
     }
     HostImage& output = request.reuseOutput != nullptr ? *request.reuseOutput : result.output;
 
-    for (auto& [name, clip] : instance_.clips) {
-        clip->props.SetString(kOfxImageEffectPropPixelDepth, {request.depth});
-        clip->props.SetString(kOfxImageEffectPropComponents, {kOfxImageComponentRGBA});
-        clip->props.SetDouble(kOfxImagePropPixelAspectRatio, {request.pixelAspect});
-        clip->rod = request.canonicalRod;
-        clip->image = name == kOfxImageEffectOutputClipName ? &output : request.source;
+    const OfxRectI window = PrepareClips(request, output);
+    result.status = kOfxStatOK;
+    for (const OfxRectI& part : SplitWindow(window, request.split)) {
+        PropertySet inArgs;
+        inArgs.SetDouble(kOfxPropTime, {request.time});
+        inArgs.SetDouble(kOfxImageEffectPropRenderScale, {request.scale, request.scale});
+        inArgs.SetInt(kOfxImageEffectPropRenderWindow, {part.x1, part.y1, part.x2, part.y2});
+        inArgs.SetString("OfxImageEffectPropFieldToRender", {"OfxFieldNone"});
+        const OfxStatus status = Action(kOfxImageEffectActionRender, &instance_, &inArgs, nullptr);
+        if (status != kOfxStatOK) {
+            result.status = status;
+            break;
+        }
     }
+    ReleaseClips();
+    return result;
+}
 
-    const OfxRectI window = request.window.value_or(output.Bounds());
-    PropertySet inArgs;
+IdentityAnswer TestHost::IsIdentity(const RenderRequest& request)
+{
+    HostImage output;
+    const OfxRectI window = PrepareClips(request, output);
+    PropertySet inArgs, outArgs;
     inArgs.SetDouble(kOfxPropTime, {request.time});
     inArgs.SetDouble(kOfxImageEffectPropRenderScale, {request.scale, request.scale});
     inArgs.SetInt(kOfxImageEffectPropRenderWindow, {window.x1, window.y1, window.x2, window.y2});
     inArgs.SetString("OfxImageEffectPropFieldToRender", {"OfxFieldNone"});
-    result.status = Action(kOfxImageEffectActionRender, &instance_, &inArgs, nullptr);
-    for (auto& [name, clip] : instance_.clips) clip->image = nullptr;
-    return result;
+    IdentityAnswer answer;
+    answer.status = Action(kOfxImageEffectActionIsIdentity, &instance_, &inArgs, &outArgs);
+    if (answer.status == kOfxStatOK && outArgs.Has(kOfxPropName)) answer.clip = outArgs.String(kOfxPropName);
+    ReleaseClips();
+    return answer;
+}
+
+OfxStatus TestHost::ClipPreferences(const RenderRequest& request, PropertySet& out)
+{
+    HostImage output;
+    PrepareClips(request, output);
+    const OfxStatus status = Action(kOfxImageEffectActionGetClipPreferences, &instance_, nullptr, &out);
+    ReleaseClips();
+    return status;
+}
+
+void TestHost::Post(std::string message)
+{
+    const std::lock_guard lock(imagesMutex_);
+    messages_.push_back(std::move(message));
+}
+
+std::vector<std::string> TestHost::Messages()
+{
+    const std::lock_guard lock(imagesMutex_);
+    return messages_;
 }
 
 }  // namespace ofxhost

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -44,6 +45,7 @@ struct Clip {
     PropertySet props;
     const HostImage* image = nullptr;  // what clipGetImage hands out
     OfxRectD rod{};                    // canonical
+    bool infiniteRod = false;          // images and rod say kOfxFlagInfinite* instead
 };
 
 struct Effect {
@@ -58,9 +60,19 @@ enum class FetchFault { None, Fails, Empty };
 
 struct Faults {
     std::string missingSuite;              // fetchSuite answers null for it
+    // Names every property set refuses to store (kOfxStatErrUnknown), as a
+    // host refuses what it does not know.
+    std::set<std::string> refusedProperties;
     std::map<std::string, FetchFault> fetch;  // by clip name
     int abortFromCall = -1;                // abort() says yes from this 0-based call on
 };
+
+// A host that knows only the properties of OpenFX 1.1: it refuses the anchor's
+// normalised default, the overlay handle and hints are kept.
+Faults StrictHost();
+
+// How the host splits a render window into render calls.
+enum class Split { Whole, Tiles4x4, Rows };
 
 struct RenderRequest {
     const HostImage* source = nullptr;  // at the render scale
@@ -74,6 +86,14 @@ struct RenderRequest {
     OfxTime time = 0.0;
     std::uint8_t outputFill = 0xCD;     // every output byte before the render
     HostImage* reuseOutput = nullptr;   // render into this image instead of a fresh one
+    std::string premultiplication = kOfxImageUnPreMultiplied;  // the Source clip's
+    Split split = Split::Whole;         // one call, or one per tile or row of the window
+    bool infiniteSourceRod = false;     // the Source reports kOfxFlagInfinite* for its RoD
+};
+
+struct IdentityAnswer {
+    OfxStatus status = kOfxStatFailed;
+    std::string clip;  // OfxPropName, when the status is OK
 };
 
 struct RenderResult {
@@ -109,7 +129,18 @@ public:
     // std::out_of_range for a name the plug-in did not define.
     void SetParam(const std::string& name, std::vector<double> values);
 
+    // Renders the request's window, split as it asks; the status is the first
+    // that is not OK, or OK.
     RenderResult Render(const RenderRequest& request);
+    // Asks whether rendering the request would hand back the Source.
+    IdentityAnswer IsIdentity(const RenderRequest& request);
+    // Asks for the clip preferences of the request's clips.
+    OfxStatus ClipPreferences(const RenderRequest& request, PropertySet& out);
+
+    bool RefusesProperty(const char* name) const { return faults_.refusedProperties.count(name) != 0; }
+    // Messages the plug-in posted through the message suite, "type: text".
+    void Post(std::string message);
+    std::vector<std::string> Messages();
 
     Faults& Fault() { return faults_; }
     unsigned Threads() const { return threads_; }
@@ -130,6 +161,10 @@ public:
 
 private:
     void CreateInstanceFrom(const Effect& descriptor);
+    // Points the clips at the request's images and properties; returns the window.
+    OfxRectI PrepareClips(const RenderRequest& request, HostImage& output);
+    void ReleaseClips();
+    std::vector<std::string> messages_;
 
     struct Binary;
     std::unique_ptr<Binary> binary_;

@@ -31,15 +31,6 @@ ofxhost::HostImage SmallSource(const std::string& depth, int width = 24, int hei
     return image;
 }
 
-ofxhost::RenderRequest RequestFor(const ofxhost::HostImage& source, const std::string& depth)
-{
-    ofxhost::RenderRequest request;
-    request.source = &source;
-    request.canonicalRod = {0, 0, static_cast<double>(source.Width()), static_cast<double>(source.Height())};
-    request.depth = depth;
-    return request;
-}
-
 bool Untouched(const ofxhost::HostImage& output)
 {
     const auto& bytes = output.Storage();
@@ -69,7 +60,7 @@ struct FetchCase {
     ofxhost::FetchFault fault;
 };
 
-TEST(OfxFaults, AFailedOrEmptyImageFetchFailsAndWritesNothing)
+TEST(OfxFaults, AFailedOutputFetchFailsAndAFailedSourceFetchRendersTransparent)
 {
     for (const FetchCase& c : {FetchCase{"Source", ofxhost::FetchFault::Fails},
                                FetchCase{"Source", ofxhost::FetchFault::Empty},
@@ -81,8 +72,18 @@ TEST(OfxFaults, AFailedOrEmptyImageFetchFailsAndWritesNothing)
         ofxhost::TestHost host(PluginPath(), faults);
         const ofxhost::HostImage source = SmallSource(kOfxBitDepthByte);
         const ofxhost::RenderResult result = host.Render(RequestFor(source, kOfxBitDepthByte));
-        EXPECT_EQ(result.status, kOfxStatFailed);
-        EXPECT_TRUE(Untouched(result.output));
+        if (std::string(c.clip) == "Source") {
+            // The standard's rule: go on as if the input were transparent black.
+            EXPECT_EQ(result.status, kOfxStatOK);
+            const auto& bytes = result.output.Storage();
+            EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0; }));
+            EXPECT_TRUE(host.Messages().empty());
+        } else {
+            EXPECT_EQ(result.status, kOfxStatFailed);
+            EXPECT_TRUE(Untouched(result.output));
+            ASSERT_EQ(host.Messages().size(), 1u);
+            EXPECT_EQ(host.Messages()[0].rfind("OfxMessageError: RQ Velbrin could not render", 0), 0u);
+        }
         EXPECT_EQ(host.ImagesFetched(), host.ImagesReleased());
     }
 }

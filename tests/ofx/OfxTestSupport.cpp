@@ -19,6 +19,16 @@ std::filesystem::path ModulePath()
     return VELBRIN_MODULE_PATH;
 }
 
+ofxhost::RenderRequest RequestFor(const ofxhost::HostImage& source, const std::string& depth, int k)
+{
+    ofxhost::RenderRequest request;
+    request.source = &source;
+    request.canonicalRod = {0, 0, static_cast<double>(source.Width() * k), static_cast<double>(source.Height() * k)};
+    request.scale = 1.0 / k;
+    request.depth = depth;
+    return request;
+}
+
 int WorldDepth(const std::string& depth)
 {
     if (depth == kOfxBitDepthShort) return 16;

@@ -31,6 +31,10 @@ cli::FileImage Photo(const std::string& name, const std::string& depth, int widt
 // definition (0, 0, w, h).
 ofxhost::HostImage SourceAtScale(const cli::FileImage& photo, const std::string& depth, int k);
 
+// A render of the whole of `source` (at a render scale of 1/k, its region of
+// definition (0, 0, w, h) scaled up by k in canonical units) at `depth`.
+ofxhost::RenderRequest RequestFor(const ofxhost::HostImage& source, const std::string& depth, int k = 1);
+
 // The world depth of an OpenFX depth.
 int WorldDepth(const std::string& depth);
 

@@ -27,16 +27,6 @@ ofxhost::HostImage Widened(const ofxhost::HostImage& bytes, bool fillFineBits)
     return wide;
 }
 
-ofxhost::RenderRequest RequestFor(const ofxhost::HostImage& source, const std::string& depth, int k)
-{
-    ofxhost::RenderRequest request;
-    request.source = &source;
-    request.canonicalRod = {0, 0, static_cast<double>(source.Width() * k), static_cast<double>(source.Height() * k)};
-    request.scale = 1.0 / k;
-    request.depth = depth;
-    return request;
-}
-
 TEST(OfxSixteenBit, AnIdentityRenderReturnsItsInput)
 {
     const ofxhost::HostImage source =
