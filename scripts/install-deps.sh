@@ -12,7 +12,7 @@ packages=(
   frei0r-plugins-dev ffmpeg melt gstreamer1.0-tools gstreamer1.0-plugins-base
   gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   pybind11-dev python3-pybind11 python3-dev python3-numpy python3-pytest python3-distributed python3-openimageio
-  python3-venv python3-pip python3-setuptools python3-wheel
+  python3-venv python3-pip python3-setuptools python3-wheel python3-mypy
 )
 
 missing=()

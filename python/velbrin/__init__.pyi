@@ -1,63 +1,80 @@
 """RQ Velbrin on NumPy arrays, bit-identical to `velbrin render`."""
 
-from typing import Any, Literal, Optional, Tuple, TypedDict, Union
+from typing import Any, Literal, Optional, Sequence, Tuple, TypedDict, TypeVar, Union, overload
 
 import numpy
 import numpy.typing
 
 __version__: str
 
-_Image = Union[
-    numpy.typing.NDArray[numpy.uint8],
-    numpy.typing.NDArray[numpy.uint16],
-    numpy.typing.NDArray[numpy.float32],
-]
+# The sample types returned as they came in; float64 renders in float32.
+_Sample = TypeVar("_Sample", numpy.uint8, numpy.uint16, numpy.float32, numpy.float64)
+_Real = Union[float, int, numpy.floating[Any], numpy.integer[Any]]
+_Integer = Union[int, numpy.integer[Any]]
 
+@overload
 def render(
-    image: _Image,
+    image: numpy.ndarray[Any, numpy.dtype[_Sample]],
+    /,
     *,
-    anchor: Optional[Tuple[float, float]] = None,
-    distance: float = 100.0,
-    direction: float = 90.0,
-    scale: float = 100.0,
-    rotation: float = 0.0,
-    weights: Tuple[float, float, float] = (100.0, 0.0, -100.0),
-    hue: float = 0.0,
+    anchor: Optional[Sequence[_Real]] = None,
+    distance: _Real = 100.0,
+    direction: _Real = 90.0,
+    scale: _Real = 100.0,
+    rotation: _Real = 0.0,
+    weights: Sequence[_Real] = (100.0, 0.0, -100.0),
+    hue: _Real = 0.0,
     blend: Literal["add", "negative-add"] = "add",
     tiling: Literal["off", "repeat", "mirror", "slide"] = "mirror",
-    downsample: Tuple[int, int] = (1, 1),
-    region: Optional[Tuple[int, int, int, int]] = None,
+    downsample: Sequence[_Integer] = (1, 1),
+    region: Optional[Sequence[_Integer]] = None,
     render: Literal["smart", "legacy"] = "smart",
     depth: Optional[Literal[8, 16, 32]] = None,
-    threads: Optional[int] = None,
-) -> _Image:
-    """Renders the effect on an H x W x 4 (straight RGBA), H x W x 3 (RGB) or
-    H x W (grey) array of uint8, uint16 or float32 and returns a new H' x W' x 4
-    array of the same dtype with straight alpha.
+    threads: Optional[_Integer] = None,
+    out: Optional[numpy.ndarray[Any, numpy.dtype[_Sample]]] = None,
+) -> numpy.ndarray[Any, numpy.dtype[_Sample]]:
+    """Renders the effect on an image array (H x W x 4, H x W x 3, H x W x 1,
+    H x W, or an N x H x W x C stack of them; uint8, uint16, float32 or
+    float64) and returns a new H' x W' x 4 array of the same dtype with
+    straight alpha. See help(velbrin.render) for every argument."""
 
-    The arguments mean what the options of `velbrin render` mean, in the same
-    units and ranges: anchor in full-resolution pixels (None: the centre),
-    distance in pixels, direction, rotation and hue in degrees, scale and
-    weights in percent; downsample (N, D) with 1 <= N <= D; region
-    (left, top, right, bottom) in render-resolution pixels (smart render only);
-    depth the bits of the host's worlds (None: from the dtype); threads 1 to
-    1024 (None: all cores). Raises ValueError for a value `velbrin render`
-    refuses, TypeError or ValueError for an image it cannot take. Releases the
-    GIL while rendering; the input array is never modified.
-    """
+@overload
+def render(
+    image: numpy.typing.ArrayLike,
+    /,
+    *,
+    anchor: Optional[Sequence[_Real]] = None,
+    distance: _Real = 100.0,
+    direction: _Real = 90.0,
+    scale: _Real = 100.0,
+    rotation: _Real = 0.0,
+    weights: Sequence[_Real] = (100.0, 0.0, -100.0),
+    hue: _Real = 0.0,
+    blend: Literal["add", "negative-add"] = "add",
+    tiling: Literal["off", "repeat", "mirror", "slide"] = "mirror",
+    downsample: Sequence[_Integer] = (1, 1),
+    region: Optional[Sequence[_Integer]] = None,
+    render: Literal["smart", "legacy"] = "smart",
+    depth: Optional[Literal[8, 16, 32]] = None,
+    threads: Optional[_Integer] = None,
+    out: Optional[numpy.ndarray[Any, Any]] = None,
+) -> numpy.ndarray[Any, Any]:
+    """Anything numpy.asarray turns into one of the accepted arrays (a PIL
+    image, nested lists); the result has the dtype of that array."""
 
 class _Parameter(TypedDict, total=False):
     index: int
     name: str
     id: int
     type: str
+    collapsed: bool
     default: Any
+    default_number: int
     valid: Tuple[float, float]
     slider: Tuple[float, float]
     decimals: int
     percent: bool
     entries: list[str]
-    collapsed: bool
     kept_inside_layer: bool
 
 class _Info(TypedDict):
@@ -69,10 +86,13 @@ class _Info(TypedDict):
     api_version: Tuple[int, int]
     support_url: str
     about: str
+    about_lines: list[str]
     version: str
     version_text: str
     out_flags: int
     out_flags2: int
+    out_flag_names: list[str]
+    out_flag2_names: list[str]
     parameters: list[_Parameter]
 
 def info() -> _Info:
