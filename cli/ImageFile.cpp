@@ -355,10 +355,7 @@ ImageFileWriter::ImageFileWriter(std::filesystem::path target, SampleType prefer
     if (::access((directory.empty() ? std::filesystem::path(".") : directory).c_str(), W_OK | X_OK) != 0) {
         throw std::runtime_error("cannot write " + Quoted(state_->target) + ": " + LowerFirst(std::strerror(errno)));
     }
-    if (bits && output->format_name() == std::string("openexr")) {
-        throw std::runtime_error("cannot write " + Quoted(state_->target) + ": openexr files hold float samples, not " +
-                                 std::to_string(*bits) + "-bit integers; --bits is for PNG and TIFF");
-    }
+
     state_->associated = AlphaIsAssociated(output->format_name());
     if (bits) {
         preferred = *bits == 16 ? SampleType::UInt16 : SampleType::UInt8;
@@ -371,6 +368,12 @@ ImageFileWriter::ImageFileWriter(std::filesystem::path target, SampleType prefer
         // A float-only format (EXR turns integer requests into half) gets the
         // world's floats in full where it can hold them.
         stored = ProbeFormat(state_->target, state_->temporary, TypeDesc::FLOAT, state_->associated);
+    }
+    if (stored.is_floating_point() && bits) {
+        // A float-only format (EXR) cannot meet a request for integer bits.
+        throw std::runtime_error("cannot write " + Quoted(state_->target) + ": " + output->format_name() +
+                                 " files hold float samples, not " + std::to_string(*bits) +
+                                 "-bit integers; --bits is for PNG and TIFF");
     }
     if (stored.is_floating_point()) {
         state_->sampleType = SampleType::Float;
