@@ -1,7 +1,10 @@
 #include "cli/DemoCommand.h"
 
+#include <cctype>
 #include <cstdio>
 #include <functional>
+#include <stdexcept>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -71,7 +74,13 @@ std::filesystem::path RunDemo(const std::filesystem::path& outputDirectory, cons
         std::fprintf(stderr, "velbrin: warning: contact sheet left without captions: %s\n", labelError.c_str());
     }
 
-    std::filesystem::create_directories(outputDirectory);
+    std::error_code error;
+    std::filesystem::create_directories(outputDirectory, error);
+    if (error) {
+        std::string reason = error.message();  // "Permission denied" inside a sentence
+        reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+        throw std::runtime_error("cannot create '" + outputDirectory.string() + "': " + reason);
+    }
     const std::filesystem::path path = outputDirectory / "contact-sheet.png";
     ImageFileWriter writer(path, SampleType::UInt8, 8);
     writer.Write(sheet);

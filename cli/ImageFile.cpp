@@ -33,6 +33,28 @@ std::string Quoted(const std::filesystem::path& path)
     return text;
 }
 
+// "Permission denied" as the middle of a sentence.
+std::string LowerFirst(std::string text)
+{
+    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') {
+        text[0] = static_cast<char>(text[0] - 'A' + 'a');
+    }
+    return text;
+}
+
+// OpenImageIO names the file it opened, the temporary one; a user knows only the target.
+std::string NamingTarget(std::string message, const std::filesystem::path& temporary,
+                         const std::filesystem::path& target)
+{
+    for (const std::string& name : {temporary.string(), temporary.filename().string()}) {
+        for (std::size_t at = message.find(name); at != std::string::npos; at = message.find(name, at)) {
+            message.replace(at, name.size(), target.string());
+            at += target.string().size();
+        }
+    }
+    return message;
+}
+
 // OpenImageIO's messages may span lines; a user gets one.
 std::string FirstLine(std::string message)
 {
@@ -210,9 +232,25 @@ void SyncFile(const std::filesystem::path& path)
     }
 }
 
+FileImage ReadFirstImage(const std::filesystem::path& path, bool& moreImages);
+
 }  // namespace
 
 FileImage ReadImageFile(const std::filesystem::path& path)
+{
+    bool moreImages = false;
+    FileImage image = ReadFirstImage(path, moreImages);
+    if (moreImages) {
+        std::fprintf(stderr, "velbrin: warning: %s holds more than one image (pages or frames); only the first is "
+                             "rendered\n",
+                     Quoted(path).c_str());
+    }
+    return image;
+}
+
+namespace {
+
+FileImage ReadFirstImage(const std::filesystem::path& path, bool& moreImages)
 {
     if (const auto reason = UnreadableReason(path)) {
         throw std::runtime_error("cannot read " + Quoted(path) + ": " + *reason);
@@ -225,6 +263,10 @@ FileImage ReadImageFile(const std::filesystem::path& path)
         throw std::runtime_error("cannot read " + Quoted(path) + " as an image: " + FirstLine(OIIO::geterror()));
     }
     const ImageSpec spec = input->spec();
+    moreImages = input->seek_subimage(1, 0);
+    if (moreImages) {
+        input->seek_subimage(0, 0);
+    }
     if (spec.width < 1 || spec.height < 1 || spec.nchannels < 1 ||
         (spec.nchannels == 1 && spec.alpha_channel == 0)) {
         throw std::runtime_error("cannot read " + Quoted(path) + ": the image has no colour pixels");
@@ -239,6 +281,8 @@ FileImage ReadImageFile(const std::filesystem::path& path)
     // (integers normalised to full scale 1.0).
     return ReadAs<float>(*input, spec, TypeDesc::FLOAT, path);
 }
+
+}  // namespace
 
 struct ImageFileWriter::State {
     std::filesystem::path target;
@@ -273,7 +317,7 @@ TypeDesc ProbeFormat(const std::filesystem::path& target, const std::filesystem:
     const TypeDesc stored = output->spec().format;
     // A complete file, so that no writer complains about an empty one.
     const bool written = opened && output->write_image(TypeDesc::FLOAT, pixel) && output->close();
-    const std::string reason = written ? std::string() : FirstLine(output->geterror());
+    const std::string reason = written ? std::string() : NamingTarget(FirstLine(output->geterror()), temporary, target);
     output.reset();
     std::error_code ignored;
     std::filesystem::remove(temporary, ignored);
@@ -306,6 +350,12 @@ ImageFileWriter::ImageFileWriter(std::filesystem::path target, SampleType prefer
     if (!std::filesystem::is_directory(directory.empty() ? "." : directory)) {
         throw std::runtime_error("cannot write " + Quoted(state_->target) + ": no directory " + Quoted(directory));
     }
+    // The file is made beside the target under another name, which a user
+    // never asked for and must not be shown: say why the folder refuses it.
+    if (::access((directory.empty() ? std::filesystem::path(".") : directory).c_str(), W_OK | X_OK) != 0) {
+        throw std::runtime_error("cannot write " + Quoted(state_->target) + ": " + LowerFirst(std::strerror(errno)));
+    }
+
     state_->associated = AlphaIsAssociated(output->format_name());
     if (bits) {
         preferred = *bits == 16 ? SampleType::UInt16 : SampleType::UInt8;
@@ -318,6 +368,12 @@ ImageFileWriter::ImageFileWriter(std::filesystem::path target, SampleType prefer
         // A float-only format (EXR turns integer requests into half) gets the
         // world's floats in full where it can hold them.
         stored = ProbeFormat(state_->target, state_->temporary, TypeDesc::FLOAT, state_->associated);
+    }
+    if (stored.is_floating_point() && bits) {
+        // A float-only format (EXR) cannot meet a request for integer bits.
+        throw std::runtime_error("cannot write " + Quoted(state_->target) + ": " + output->format_name() +
+                                 " files hold float samples, not " + std::to_string(*bits) +
+                                 "-bit integers; --bits is for PNG and TIFF");
     }
     if (stored.is_floating_point()) {
         state_->sampleType = SampleType::Float;
@@ -368,7 +424,8 @@ void ImageFileWriter::Write(const FileImage& image)
     const bool complete = output->open(state_->temporary.string(), spec) &&
                           output->write_image(BufferType(state_->sampleType), data) && output->close();
     if (!complete) {
-        throw std::runtime_error("cannot write " + Quoted(state_->target) + ": " + FirstLine(output->geterror()));
+        throw std::runtime_error("cannot write " + Quoted(state_->target) + ": " +
+                                 NamingTarget(FirstLine(output->geterror()), state_->temporary, state_->target));
     }
     SyncFile(state_->temporary);
     std::error_code error;

@@ -114,7 +114,23 @@ std::string FourCharacters(A_long code)
     return text;
 }
 
-std::string FlagsText(A_long flags, const std::vector<std::pair<A_long, const char*>>& names)
+const FlagNames& OutFlagNames()
+{
+    static const FlagNames names{{PF_OutFlag_DEEP_COLOR_AWARE, "DEEP_COLOR_AWARE"}};
+    return names;
+}
+
+const FlagNames& OutFlag2Names()
+{
+    static const FlagNames names{
+        {PF_OutFlag2_PARAM_GROUP_START_COLLAPSED_FLAG, "PARAM_GROUP_START_COLLAPSED_FLAG"},
+        {PF_OutFlag2_SUPPORTS_SMART_RENDER, "SUPPORTS_SMART_RENDER"},
+        {PF_OutFlag2_FLOAT_COLOR_AWARE, "FLOAT_COLOR_AWARE"},
+        {PF_OutFlag2_SUPPORTS_THREADED_RENDERING, "SUPPORTS_THREADED_RENDERING"}};
+    return names;
+}
+
+std::string FlagsText(A_long flags, const FlagNames& names)
 {
     std::string text = Format("0x%08X", static_cast<unsigned>(flags));
     A_long unnamed = flags;
@@ -128,6 +144,20 @@ std::string FlagsText(A_long flags, const std::vector<std::pair<A_long, const ch
         text += Format(", other bits 0x%08X", static_cast<unsigned>(unnamed));
     }
     return text;
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t end = text.find_first_of("\r\n", start);
+        lines.push_back(text.substr(start, end - start));
+        if (end == std::string::npos) {
+            break;
+        }
+        start = end + 1;
+    }
+    return lines;
 }
 
 // The host's packing: build bits 0-8, stage 9-10, bug-fix 11-14, sub-version 15-18, version 19 up.
@@ -159,27 +189,16 @@ std::string InfoText(Effect& effect)
 
     const testhost::CommandResult about = effect.Host().About();
     text += "\nAbout\n";
-    std::string message = about.error == PF_Err_NONE ? about.Message() : Format("(error %d)", about.error);
-    for (std::size_t start = 0; start <= message.size();) {
-        const std::size_t end = message.find_first_of("\r\n", start);
-        text += "  " + message.substr(start, end - start) + "\n";
-        if (end == std::string::npos) {
-            break;
-        }
-        start = end + 1;
+    const std::string message = about.error == PF_Err_NONE ? about.Message() : Format("(error %d)", about.error);
+    for (const std::string& line : Lines(message)) {
+        text += "  " + line + "\n";
     }
 
     const PF_OutData& global = effect.GlobalSetupData();
     text += "\nGlobal setup\n";
     text += "  version        " + VersionText(global.my_version) + "\n";
-    text += "  out_flags      " + FlagsText(global.out_flags, {{PF_OutFlag_DEEP_COLOR_AWARE, "DEEP_COLOR_AWARE"}}) + "\n";
-    text += "  out_flags2     " +
-            FlagsText(global.out_flags2,
-                      {{PF_OutFlag2_PARAM_GROUP_START_COLLAPSED_FLAG, "PARAM_GROUP_START_COLLAPSED_FLAG"},
-                       {PF_OutFlag2_SUPPORTS_SMART_RENDER, "SUPPORTS_SMART_RENDER"},
-                       {PF_OutFlag2_FLOAT_COLOR_AWARE, "FLOAT_COLOR_AWARE"},
-                       {PF_OutFlag2_SUPPORTS_THREADED_RENDERING, "SUPPORTS_THREADED_RENDERING"}}) +
-            "\n";
+    text += "  out_flags      " + FlagsText(global.out_flags, OutFlagNames()) + "\n";
+    text += "  out_flags2     " + FlagsText(global.out_flags2, OutFlag2Names()) + "\n";
 
     const std::vector<PF_ParamDef> added = effect.Host().AddedParams();
     text += Format("\nParameters (%zu, after the input layer 0)\n", added.size());

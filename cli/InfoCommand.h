@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/HostApi.h"
 
@@ -22,6 +24,14 @@ Registration ReadRegistration(Effect& effect);
 
 // A four-character code such as the kind 'eFKT', unprintable bytes as '?'.
 std::string FourCharacters(A_long code);
+
+// The flag bits of global setup that `velbrin info` names, by flag word.
+using FlagNames = std::vector<std::pair<A_long, const char*>>;
+const FlagNames& OutFlagNames();
+const FlagNames& OutFlag2Names();
+
+// The lines of a text, split at each carriage return or line feed.
+std::vector<std::string> Lines(const std::string& text);
 
 // "1.0.0 release build 1 (0x00080601)" for a version word in the host's packing.
 std::string VersionText(A_u_long packed);

@@ -48,8 +48,12 @@ RawParameters ToRawParameters(const RenderOptions& options, LayerSize fullResolu
     values.hue = options.hue;
     values.blend = options.blend;
     values.tiling = options.tiling;
+    ValueNames valueNames = names.values;
+    if (!options.input.empty()) {
+        valueNames.layer = "'" + options.input + "'";
+    }
     try {
-        return velbrin::ToRawParameters(values, fullResolution, options.downsample, names.values,
+        return velbrin::ToRawParameters(values, fullResolution, options.downsample, valueNames,
                                         DeclaredRanges(ranges));
     } catch (const ValueError& error) {
         throw UsageError(error.what());
@@ -65,12 +69,17 @@ LayerRect ClipToLayer(const LayerRect& request, LayerSize layer)
 LayerRect OutputRequest(const RenderOptions& options, LayerSize renderResolution, const OptionNames& names)
 {
     const LayerRect request = options.region.value_or(LayerRect{0, 0, renderResolution.width, renderResolution.height});
+    const std::string given = names.region + " " + std::to_string(request.left) + "," + std::to_string(request.top) +
+                              "," + std::to_string(request.right) + "," + std::to_string(request.bottom);
+    if (request.left >= request.right || request.top >= request.bottom) {
+        const bool inverted = request.left > request.right || request.top > request.bottom;
+        throw UsageError(given + (inverted ? " is inverted" : " is empty") +
+                         ": the form is L,T,R,B with R > L and B > T");
+    }
     const LayerRect clip = ClipToLayer(request, renderResolution);
     if (clip.left >= clip.right || clip.top >= clip.bottom) {
-        throw UsageError(names.region + " " + std::to_string(request.left) + "," + std::to_string(request.top) + "," +
-                         std::to_string(request.right) + "," + std::to_string(request.bottom) + " lies outside the " +
-                         std::to_string(renderResolution.width) + "x" + std::to_string(renderResolution.height) +
-                         " layer at the render resolution");
+        throw UsageError(given + " lies outside the " + std::to_string(renderResolution.width) + "x" +
+                         std::to_string(renderResolution.height) + " layer at the render resolution");
     }
     return request;
 }

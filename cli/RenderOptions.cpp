@@ -140,7 +140,10 @@ void AddRenderOptions(CLI::App& command, RenderOptions& options)
                            Choice<Protocol>("--render", text, {{"smart", Protocol::Smart}, {"legacy", Protocol::Legacy}});
                    })
         ->default_str("smart");
-    AddValueOption(command, "--depth", "bits per channel of the host's worlds (default: from the input file)",
+    AddValueOption(command, "--depth",
+                   "bits per channel of the host's worlds (default: from the input file). The host's 16 bits have "
+                   "full scale 32768, so a 16-bit file rendered at 16 comes back on that 15-bit scale (40000 "
+                   "becomes 39999 even at --distance 0); --depth 32 keeps every 16-bit value",
                    "8|16|32",
                    [&](const std::string& text) {
                        options.depth = Choice<int>("--depth", text, {{"8", 8}, {"16", 16}, {"32", 32}});

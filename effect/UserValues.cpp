@@ -57,6 +57,22 @@ Fixed CheckedAnchor(const std::string& name, double value, RenderRatio ratio)
     return *raw;
 }
 
+// The default anchor is the layer's centre, so a layer whose centre the 16.16
+// range cannot hold is refused as the layer it is, whatever the anchor.
+void CheckLayerSize(const std::string& layer, LayerSize full, RenderRatio ratio)
+{
+    const bool fits = ToFixed(AtRenderResolution(full.width * kAnchorDefaultFraction, ratio)) &&
+                      ToFixed(AtRenderResolution(full.height * kAnchorDefaultFraction, ratio));
+    if (!fits) {
+        const bool downsampled = ratio.num != ratio.den;
+        throw ValueError(layer + " is " + std::to_string(full.width) + "x" + std::to_string(full.height) +
+                         " pixels, larger than the host's 16.16 fixed point can address: at most 65535 pixels a "
+                         "side at the render resolution" +
+                         (downsampled ? " (here " + std::to_string(ratio.num) + "/" + std::to_string(ratio.den) + ")"
+                                      : std::string()));
+    }
+}
+
 std::array<double, 2> AnchorOrCentre(const UserValues& values, LayerSize fullResolution)
 {
     return values.anchor.value_or(std::array<double, 2>{fullResolution.width * kAnchorDefaultFraction,
@@ -112,6 +128,7 @@ std::string FormatNumber(double value)
 RawParameters ToRawParameters(const UserValues& values, LayerSize fullResolution, RenderRatio ratio,
                               const ValueNames& names, const SliderRanges& ranges)
 {
+    CheckLayerSize(names.layer, fullResolution, ratio);
     CheckRange(names.distance, values.distance, ranges[0]);
     CheckRange(names.scale, values.scale, ranges[1]);
     CheckRange(names.weightRed, values.weights[0], ranges[2]);

@@ -58,6 +58,7 @@ SliderRanges EffectSliderRanges();
 // How a caller spells each value in its errors ("--distance", "distance=", ...).
 struct ValueNames {
     std::string anchorX, anchorY, distance, direction, scale, rotation, weightRed, weightGreen, weightBlue, hue;
+    std::string layer = "the layer";  // the image the layer comes from ("image", "'in.png'")
 };
 
 // A value the conversion refuses; what() is one line naming the value as the
@@ -76,7 +77,9 @@ Fixed SaturatedFixed(double value);
 std::string FormatNumber(double value);
 
 // Checked conversion: throws ValueError for a number outside `ranges` (NaN
-// included) or an angle or anchor outside the 16.16 range.
+// included), an angle or anchor outside the 16.16 range, or a layer too large
+// for its centre, the default anchor, to fit the 16.16 range at the render
+// resolution (more than 65535 pixels a side there).
 RawParameters ToRawParameters(const UserValues& values, LayerSize fullResolution, RenderRatio ratio,
                               const ValueNames& names, const SliderRanges& ranges = EffectSliderRanges());
 

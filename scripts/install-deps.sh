@@ -13,7 +13,7 @@ packages=(
   libxml2-utils qtdeclarative5-dev-tools python3-yaml
   gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   pybind11-dev python3-pybind11 python3-dev python3-numpy python3-pytest python3-distributed python3-openimageio
-  python3-venv python3-pip python3-setuptools python3-wheel
+  python3-venv python3-pip python3-setuptools python3-wheel python3-mypy
   emscripten node-acorn nodejs chromium
 )
 # Debian's npm, unless a Node.js that brings its own npm is installed.

@@ -1,8 +1,12 @@
 #include "python/binding/EffectInfo.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 #include <vector>
+
+#include <pybind11/stl.h>
 
 #include "cli/InfoCommand.h"
 
@@ -32,7 +36,6 @@ py::dict Parameter(int index, const PF_ParamDef& def)
     switch (def.param_type) {
     case PF_Param_GROUP_START:
         row["type"] = "group start";
-        row["collapsed"] = (def.flags & PF_ParamFlag_START_COLLAPSED) != 0;
         break;
     case PF_Param_GROUP_END:
         row["type"] = "group end";
@@ -57,16 +60,48 @@ py::dict Parameter(int index, const PF_ParamDef& def)
         row["type"] = "angle";
         row["default"] = def.u.ad.dephault / 65536.0;  // degrees
         break;
-    case PF_Param_POPUP:
+    case PF_Param_POPUP: {
         row["type"] = "popup";
-        row["default"] = def.u.pd.dephault;  // 1-based
-        row["entries"] = PopupEntries(def.u.pd.u.namesptr);
+        const py::list entries = PopupEntries(def.u.pd.u.namesptr);
+        const int number = def.u.pd.dephault;  // the host counts entries from 1
+        py::object name = py::none();
+        if (number >= 1 && number <= static_cast<int>(entries.size())) {
+            name = entries[static_cast<std::size_t>(number - 1)];
+        }
+        row["default"] = name;
+        row["default_number"] = number;
+        row["entries"] = entries;
         break;
+    }
     default:
         row["type"] = "type " + std::to_string(def.param_type);
         break;
     }
+    // Any parameter may start collapsed, as `velbrin info` shows.
+    row["collapsed"] = (def.flags & PF_ParamFlag_START_COLLAPSED) != 0;
     return row;
+}
+
+// The names of the set bits; a bit without a name as its hexadecimal value.
+std::vector<std::string> FlagNameList(A_long flags, const cli::FlagNames& names)
+{
+    std::vector<std::string> list;
+    A_long unnamed = flags;
+    for (const auto& [bit, name] : names) {
+        if (flags & bit) {
+            list.emplace_back(name);
+            unnamed &= ~bit;
+        }
+    }
+    for (int shift = 0; shift < 32; ++shift) {
+        const auto bit = static_cast<std::uint32_t>(1) << shift;
+        if (static_cast<std::uint32_t>(unnamed) & bit) {
+            char text[16];
+            std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(bit));
+            list.emplace_back(text);
+        }
+    }
+    return list;
 }
 
 }  // namespace
@@ -95,13 +130,24 @@ py::dict EffectInfo(cli::Effect& effect)
     info["support_url"] = registration.supportUrl;
 
     const testhost::CommandResult about = effect.Host().About();
-    info["about"] = about.error == PF_Err_NONE ? about.Message() : std::string();
+    // The module ends lines with carriage returns, which a terminal would
+    // print over each other.
+    const std::vector<std::string> aboutLines =
+        about.error == PF_Err_NONE ? cli::Lines(about.Message()) : std::vector<std::string>();
+    std::string aboutText;
+    for (const std::string& line : aboutLines) {
+        aboutText += (aboutText.empty() ? "" : "\n") + line;
+    }
+    info["about"] = aboutText;
+    info["about_lines"] = aboutLines;
 
     const PF_OutData& global = effect.GlobalSetupData();
     info["version"] = VersionOf(effect);
     info["version_text"] = cli::VersionText(global.my_version);
     info["out_flags"] = global.out_flags;
     info["out_flags2"] = global.out_flags2;
+    info["out_flag_names"] = FlagNameList(global.out_flags, cli::OutFlagNames());
+    info["out_flag2_names"] = FlagNameList(global.out_flags2, cli::OutFlag2Names());
 
     py::list parameters;
     const std::vector<PF_ParamDef> added = effect.Host().AddedParams();

@@ -25,7 +25,7 @@ double Finite(const std::string& name, double value)
 const cli::OptionNames& PythonNames()
 {
     static const cli::OptionNames names{{"anchor[0]", "anchor[1]", "distance", "direction", "scale", "rotation",
-                                         "weights[0]", "weights[1]", "weights[2]", "hue"},
+                                         "weights[0]", "weights[1]", "weights[2]", "hue", "image"},
                                         "region"};
     return names;
 }

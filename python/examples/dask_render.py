@@ -3,10 +3,13 @@
 
     dask_render.py INPUT_DIR OUTPUT_DIR [-o NAME=VALUE ...] [--scheduler ADDRESS | --workers N]
 
-Every image in INPUT_DIR (PNG, TIFF or EXR; grey, RGB or RGBA) is rendered with
-the velbrin.render arguments given as -o NAME=VALUE (Python literals:
+Every image in INPUT_DIR that `velbrin render` reads (any format OpenImageIO
+reads: PNG, TIFF, EXR, JPEG, ...; grey, RGB or RGBA) is rendered with the
+velbrin.render arguments given as -o NAME=VALUE (Python literals:
 -o distance=40 -o weights=(100,0,-100) -o tiling=repeat) and written under the
-same name in OUTPUT_DIR. Without --scheduler the frames render on a local
+same name in OUTPUT_DIR, or as PNG where its format cannot hold alpha (JPEG).
+The arguments are checked once, on the first frame, before any cluster starts
+or OUTPUT_DIR is made. Without --scheduler the frames render on a local
 cluster of N worker processes; with it, on the cluster behind that scheduler
 (a render farm), whose workers must see both folders under the same paths and
 import velbrin.
@@ -29,7 +32,21 @@ from dask.distributed import Client, LocalCluster
 
 import velbrin
 
-FRAME_SUFFIXES = {".png", ".tif", ".tiff", ".exr"}
+
+
+def readable_suffixes():
+    """The file extensions OpenImageIO reads, as velbrin render does:
+    "tiff:tif,tiff;jpeg:jpg,jpe,jpeg;..." taken apart."""
+    suffixes = set()
+    for entry in oiio.get_string_attribute("extension_list").split(";"):
+        suffixes.update("." + extension for extension in entry.partition(":")[2].split(",") if extension)
+    return suffixes
+
+
+def target_name(source):
+    """The frame's own name, or a PNG one where its format cannot hold alpha."""
+    output = oiio.ImageOutput.create(source.name)
+    return source.name if output is not None and output.supports("alpha") else source.stem + ".png"
 
 
 def associated(path):
@@ -98,24 +115,34 @@ def main(argv):
     args = parser.parse_args(argv)
 
     options = parse_options(args.option)
-    frames = sorted(p for p in args.input_dir.iterdir() if p.suffix.lower() in FRAME_SUFFIXES)
+    suffixes = readable_suffixes()
+    frames = sorted(p for p in args.input_dir.iterdir() if p.is_file() and p.suffix.lower() in suffixes)
+    if not frames:
+        parser.exit(1, f"{parser.prog}: no frames in {args.input_dir} that velbrin render reads\n")
+    # The first frame renders here: a wrong argument fails once, before any
+    # cluster starts or the output folder is made.
+    try:
+        first = velbrin.render(read_frame(frames[0]), **options)
+    except (TypeError, ValueError) as error:
+        parser.exit(2, f"{parser.prog}: error: {error}\n")
     args.output_dir.mkdir(parents=True, exist_ok=True)
+    write_frame(args.output_dir / target_name(frames[0]), first)
     # Workers elsewhere open the files themselves, so they get absolute paths.
-    sources = [str(p.resolve()) for p in frames]
-    targets = [str((args.output_dir / p.name).resolve()) for p in frames]
+    sources = [str(p.resolve()) for p in frames[1:]]
+    targets = [str((args.output_dir / target_name(p)).resolve()) for p in frames[1:]]
 
-    with contextlib.ExitStack() as stack:
-        if args.scheduler:
-            client = stack.enter_context(Client(args.scheduler))
-        else:
-            # One render thread per worker: the frames are the parallel work.
-            options.setdefault("threads", 1)
-            cluster = stack.enter_context(
-                LocalCluster(n_workers=args.workers, threads_per_worker=1, dashboard_address=None))
-            client = stack.enter_context(Client(cluster))
-        futures = client.map(render_frame, sources, targets, options=options, pure=False)
-        for done in client.gather(futures):
-            print(done)
+    if sources:
+        with contextlib.ExitStack() as stack:
+            if args.scheduler:
+                client = stack.enter_context(Client(args.scheduler))
+            else:
+                # One render thread per worker: the frames are the parallel work.
+                options.setdefault("threads", 1)
+                cluster = stack.enter_context(
+                    LocalCluster(n_workers=args.workers, threads_per_worker=1, dashboard_address=None))
+                client = stack.enter_context(Client(cluster))
+            client.gather(client.map(render_frame, sources, targets, options=options, pure=False))
+    print(f"rendered {len(frames)} frame{'s' if len(frames) != 1 else ''} into {args.output_dir.resolve()}")
     return 0
 
 

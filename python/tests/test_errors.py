@@ -1,6 +1,8 @@
 """Bad arguments raise the documented exceptions with messages that say what
 was expected, never crash the interpreter, and never touch the input."""
 
+import inspect
+import pydoc
 import re
 import subprocess
 
@@ -25,21 +27,27 @@ VALUE_ERRORS = [
     ({"hue": float("nan")}, "hue: 'nan' is not a finite number", ["--hue", "nan"]),
     ({"rotation": float("-inf")}, "rotation: '-inf' is not a finite number", ["--rotation=-inf"]),
     ({"anchor": (float("inf"), 0)}, "anchor[0]: 'inf' is not a finite number", None),
-    ({"blend": "screen"}, "blend: 'screen' is not one of add|negative-add", ["--blend", "screen"]),
-    ({"tiling": "wrap"}, "tiling: 'wrap' is not one of off|repeat|mirror|slide", ["--tiling", "wrap"]),
-    ({"render": "fast"}, "render: 'fast' is not one of smart|legacy", ["--render", "fast"]),
-    ({"depth": 12}, "depth: '12' is not one of 8|16|32", ["--depth", "12"]),
+    ({"blend": "screen"}, "blend: expected one of 'add', 'negative-add', got 'screen'", None),
+    ({"tiling": "wrap"}, "tiling: expected one of 'off', 'repeat', 'mirror', 'slide', got 'wrap'", None),
+    ({"render": "fast"}, "render: expected one of 'smart', 'legacy', got 'fast'", None),
+    ({"depth": 12}, "depth: expected one of 8, 16, 32, got 12", None),
+    ({"weights": (1, 2)}, "weights: expected a sequence of 3 real numbers, got one of length 2", None),
+    ({"region": (0, 0, 1)}, "region: expected a sequence of 4 integers, got one of length 3", None),
+    ({"downsample": (1, 2**31)}, "downsample[1]: 2147483648 is outside the range -2147483648 to 2147483647", None),
     ({"downsample": (2, 1)}, "downsample: (2, 1) must satisfy 1 <= N <= D", None),
     ({"downsample": (0, 4)}, "downsample: (0, 4) must satisfy 1 <= N <= D", None),
     ({"region": (20, 0, 30, 4)}, "region 20,0,30,4 lies outside the 8x8 layer at the render resolution",
      ["--region", "20,0,30,4"]),
     ({"region": (3, 3, 5, 5), "downsample": (1, 4)},
      "region 3,3,5,5 lies outside the 2x2 layer at the render resolution", None),
+    ({"region": (10, 10, 0, 0)}, "region 10,10,0,0 is inverted: the form is L,T,R,B with R > L and B > T",
+     ["--region", "10,10,0,0"]),
     ({"region": (0, 0, 4, 4), "render": "legacy"},
      "region needs the smart render: the single-call render always renders the whole layer",
      ["--region", "0,0,4,4", "--render", "legacy"]),
     ({"threads": 0}, "threads: 0 is outside the range 1 to 1024", ["--threads", "0"]),
     ({"threads": 2000}, "threads: 2000 is outside the range 1 to 1024", ["--threads", "2000"]),
+    ({"threads": 2**40}, "threads: 1099511627776 is outside the range 1 to 1024", None),
 ]
 
 
@@ -66,17 +74,17 @@ def test_messages_are_those_of_velbrin_render(tmp_path, velbrin_exe, arguments, 
 
 
 IMAGE_ERRORS = [
-    ([[1, 2], [3, 4]], TypeError, "image: expected a numpy.ndarray, got list"),
-    (np.zeros((4, 4, 4), np.float64), TypeError,
-     "image: expected an array of uint8, uint16 or float32 in native byte order, got float64"),
+    ([[1, 2], [3, 4]], TypeError, "image: expected an array of uint8, uint16, float32 or float64, got int64"),
     (np.zeros((4, 4, 4), np.int16), TypeError, "got int16"),
-    (np.zeros((4, 4, 4), ">u2"), TypeError, "got >u2"),
+    (None, TypeError, "got object"),
     (np.zeros((4, 4, 2), np.uint8), ValueError,
-     "image: expected an H x W (grey), H x W x 3 (RGB) or H x W x 4 (RGBA) array, got shape (4, 4, 2)"),
+     "image: expected an H x W (grey), H x W x 1 (grey), H x W x 3 (RGB) or H x W x 4 (RGBA) array or an "
+     "N x H x W x C stack of them, got shape (4, 4, 2)"),
     (np.zeros(16, np.uint8), ValueError, "got shape (16,)"),
-    (np.zeros((2, 2, 2, 4), np.uint8), ValueError, "got shape (2, 2, 2, 4)"),
+    (np.zeros((2, 2, 2, 2, 4), np.uint8), ValueError, "got shape (2, 2, 2, 2, 4)"),
     (np.zeros((0, 5, 4), np.uint8), ValueError, "image: expected at least one pixel, got shape (0, 5, 4)"),
     (np.zeros((5, 0), np.float32), ValueError, "image: expected at least one pixel, got shape (5, 0)"),
+    (np.zeros((0, 5, 5, 4), np.uint8), ValueError, "image: expected at least one frame, got shape (0, 5, 5, 4)"),
 ]
 
 
@@ -86,16 +94,46 @@ def test_refused_images(image, error, message):
         velbrin.render(image)
 
 
-@pytest.mark.parametrize("arguments", [{"distance": "far"}, {"weights": (1, 2)}, {"downsample": (1.5, 2)},
-                                       {"region": (0, 0, 1)}, {"depth": "8"}, {"shift": 3}])
-def test_arguments_of_the_wrong_type_or_name(arguments):
-    with pytest.raises(TypeError, match="render"):
-        velbrin.render(LAYER, **arguments)
+# Calls of the wrong form or with arguments of the wrong type: the messages
+# Python's own functions give, naming the argument and never the array.
+WRONG_CALLS = [
+    ((LAYER, 40), {}, "render() takes 1 positional argument but 2 were given"),
+    ((), {}, "render() missing 1 required positional argument: 'image'"),
+    ((LAYER,), {"distnace": 40}, "render() got an unexpected keyword argument 'distnace'"),
+    ((LAYER,), {"distance": "40"}, "distance: expected a real number, got str"),
+    ((LAYER,), {"hue": True}, "hue: expected a real number, got bool"),
+    ((LAYER,), {"tiling": 2}, "tiling: expected one of 'off', 'repeat', 'mirror', 'slide', got 2"),
+    ((LAYER,), {"depth": "8"}, "depth: expected one of 8, 16, 32, got '8'"),
+    ((LAYER,), {"downsample": 2}, "downsample: expected a sequence of 2 integers, got int"),
+    ((LAYER,), {"downsample": (1.5, 2)}, "downsample[0]: expected an integer, got float"),
+    ((LAYER,), {"threads": 1.5}, "threads: expected an integer, got float"),
+    ((LAYER,), {"anchor": "centre"}, "anchor: expected a sequence of 2 real numbers, got str"),
+    ((LAYER,), {"weights": (1, None, 2)}, "weights[1]: expected a real number, got NoneType"),
+    ((LAYER,), {"out": [0]}, "out: expected a numpy.ndarray, got list"),
+]
 
 
-def test_positional_options_are_refused():
-    with pytest.raises(TypeError):
-        velbrin.render(LAYER, None, 50.0)
+@pytest.mark.parametrize("args, kwargs, message", WRONG_CALLS, ids=[m for _, _, m in WRONG_CALLS])
+def test_wrong_calls(args, kwargs, message):
+    with pytest.raises(TypeError) as raised:
+        velbrin.render(*args, **kwargs)
+    assert str(raised.value) == message
+
+
+def test_numpy_scalars_are_numbers():
+    plain = velbrin.render(LAYER, distance=3, downsample=(1, 2), depth=16)
+    scalars = velbrin.render(LAYER, distance=np.float32(3), downsample=np.array([1, 2]), depth=np.int64(16))
+    assert np.array_equal(plain, scalars)
+
+
+def test_the_signature_and_help_are_pythons():
+    signature = inspect.signature(velbrin.render)
+    assert list(signature.parameters)[:3] == ["image", "anchor", "distance"]
+    assert signature.parameters["image"].kind is inspect.Parameter.POSITIONAL_ONLY
+    assert signature.parameters["tiling"].default == "mirror"
+    text = pydoc.render_doc(velbrin.render, renderer=pydoc.plaintext)
+    assert "PyCapsule" not in text and "render(image, /, *, anchor=None" in text
+    assert "depth=32" in text  # where the lossless depth is pointed out
 
 
 def test_the_input_is_neither_modified_nor_shared():

@@ -1,6 +1,8 @@
-"""`pip install --no-build-isolation ./python` into a virtual environment with
-Debian's packages builds a module that renders the bits of the one `make`
-builds, with its stubs beside it. The slow test: it compiles every source."""
+"""`pip install ./python` into a virtual environment builds a package that
+renders the bits of the one `make` builds, with its stubs beside it, from
+Debian's CPython and from another CPython on PATH (a pyenv one here), with
+nothing downloaded and nothing left in the source tree. The slow tests: each
+install compiles every source."""
 
 import os
 import pathlib
@@ -9,10 +11,13 @@ import subprocess
 import sys
 
 import numpy as np
+import pytest
 
 import velbrin
 
 SOURCE_DIR = pathlib.Path(os.environ.get("VELBRIN_SOURCE_DIR", pathlib.Path(__file__).resolve().parents[2]))
+DEBIAN_PYTHON = "/usr/bin/python3"
+DEBIAN_NUMPY = pathlib.Path("/usr/lib/python3/dist-packages")
 
 RENDER_CASES = """
 import sys
@@ -27,30 +32,93 @@ np.savez(sys.argv[1], velbrin.__file__,
 """
 
 
-def test_pip_install_into_a_venv(tmp_path):
-    # A copy of what the build reads, so that the build leaves nothing in the tree.
+def _python_facts(python):
+    done = subprocess.run([python, "-c", "import os, sys; print(os.path.realpath(sys.executable)); "
+                           "print(sys.implementation.name, *sys.version_info[:2])"],
+                          capture_output=True, text=True)
+    return done.stdout.split() if done.returncode == 0 else None
+
+
+def other_python():
+    """A CPython >= 3.9 on PATH that is not Debian's, or None."""
+    debian = os.path.realpath(DEBIAN_PYTHON)
+    for folder in os.environ.get("PATH", "").split(os.pathsep):
+        candidate = pathlib.Path(folder) / "python3"
+        facts = candidate.is_file() and _python_facts(str(candidate))
+        if facts and facts[0] != debian and facts[1] == "cpython" and (int(facts[2]), int(facts[3])) >= (3, 9):
+            return facts[0]
+    return None
+
+
+def source_copy(tmp_path):
+    """What the build reads, copied, so that what the build leaves behind shows."""
     source = tmp_path / "source"
     for part in ("core", "effect", "host", "testhost", "cli", "python"):
         shutil.copytree(SOURCE_DIR / part, source / part, ignore=shutil.ignore_patterns("__pycache__", "build"))
     shutil.copy(SOURCE_DIR / "CMakeLists.txt", source)
-    venv = tmp_path / "venv"
-    subprocess.run(["/usr/bin/python3", "-m", "venv", "--system-site-packages", str(venv)], check=True)
+    return source
 
-    env = {k: v for k, v in os.environ.items() if k != "PYTHONPATH"}
-    installed = subprocess.run([str(venv / "bin" / "pip"), "install", "--no-build-isolation", "--no-index",
-                                "--no-cache-dir", str(source / "python")], env=env, capture_output=True, text=True)
+
+def files_under(folder):
+    return sorted(str(p.relative_to(folder)) for p in folder.rglob("*"))
+
+
+def numpy_only(tmp_path):
+    """A folder holding Debian's NumPy and its metadata alone, for a Python without NumPy."""
+    folder = tmp_path / "numpy-only"
+    folder.mkdir()
+    for entry in [DEBIAN_NUMPY / "numpy", *DEBIAN_NUMPY.glob("numpy-*-info")]:
+        (folder / entry.name).symlink_to(entry)
+    return folder
+
+
+def install_and_compare(tmp_path, python, system_site_packages):
+    source = source_copy(tmp_path)
+    before = files_under(source)
+    venv = tmp_path / "venv"
+    subprocess.run([python, "-m", "venv", *(["--system-site-packages"] if system_site_packages else []), str(venv)],
+                   check=True)
+    env = {k: v for k, v in os.environ.items() if k not in ("PYTHONPATH", "PIP_FIND_LINKS")}
+    venv_python = str(venv / "bin" / "python")
+    if subprocess.run([venv_python, "-c", "import numpy"], env=env, capture_output=True).returncode != 0:
+        env["PYTHONPATH"] = str(numpy_only(tmp_path))
+
+    installed = subprocess.run([venv_python, "-m", "pip", "install", "--no-index", "--no-cache-dir",
+                                str(source / "python")], env=env, capture_output=True, text=True)
     assert installed.returncode == 0, installed.stdout + installed.stderr
+    assert files_under(source) == before, "the build left files in the source tree"
 
     def renders(python, env, name):
         subprocess.run([python, "-c", RENDER_CASES, str(tmp_path / name)], env=env, check=True, cwd=tmp_path)
         with np.load(tmp_path / name) as data:
             return pathlib.Path(str(data["arr_0"])), [data[f"arr_{i}"] for i in range(1, len(data.files))]
 
-    module, theirs = renders(str(venv / "bin" / "python"), env, "installed.npz")
-    assert module.is_relative_to(venv) and (module.parent / "velbrin.pyi").is_file()
-    assert not (module.parent / "binding").exists()
+    module, theirs = renders(venv_python, env, "installed.npz")
+    assert module.is_relative_to(venv) and (module.parent / "__init__.pyi").is_file()
+    assert (module.parent / "py.typed").is_file()
     built, ours = renders(sys.executable, os.environ, "built.npz")
     assert built.resolve() == pathlib.Path(velbrin.__file__).resolve()
     assert len(theirs) == len(ours) == 9
     for one, other in zip(ours, theirs):
         assert one.dtype == other.dtype and one.tobytes() == other.tobytes()
+
+
+def test_pip_install_with_debians_python(tmp_path):
+    install_and_compare(tmp_path, DEBIAN_PYTHON, system_site_packages=True)
+
+
+def test_pip_install_with_another_python(tmp_path):
+    python = other_python()
+    if python is None:
+        pytest.skip("no CPython >= 3.9 other than Debian's on PATH")
+    install_and_compare(tmp_path, python, system_site_packages=False)
+
+
+def test_a_missing_piece_is_named_in_one_line(tmp_path):
+    backend = SOURCE_DIR / "python" / "build_backend"
+    call = "import velbrin_build; velbrin_build.build_wheel(r'%s')" % tmp_path
+    env = dict(os.environ, PYTHONPATH=str(backend), CXX="no-such-c++")
+    done = subprocess.run([sys.executable, "-B", "-c", call], env=env, capture_output=True, text=True)
+    assert done.returncode == 1
+    assert done.stderr == "velbrin build: no C++ compiler: 'no-such-c++' is not on PATH (set CXX, or apt-get install g++)\n"
+    assert list(tmp_path.iterdir()) == []

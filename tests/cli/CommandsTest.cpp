@@ -16,7 +16,7 @@ using test::RunVelbrinProgram;
 TEST(Help, EveryCommandHasIt)
 {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
-        {{"--help"}, "Usage: velbrin [OPTIONS] SUBCOMMAND"},
+        {{"--help"}, "Usage: velbrin [OPTIONS] [SUBCOMMAND]"},
         {{"render", "--help"}, "--tiling off|repeat|mirror|slide=mirror"},
         {{"info", "--help"}, "Usage: velbrin info"},
         {{"demo", "--help"}, "OUTDIR"},

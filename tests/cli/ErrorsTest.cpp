@@ -22,6 +22,7 @@ TEST_F(CommandLineErrors, EachGivesOneLineAndNoOutput)
     test::WriteText(Path("text.png"), "not an image at all\n");
     test::WriteText(Path("text.xyz"), "not an image at all\n");
     std::filesystem::create_directory(Path("folder.png"));
+    test::WriteStored(Path("wide.png"), {65536, 1, 1, "uint8", std::vector<double>(65536, 7.0)});
     test::WriteText(Path("out.png"), "previous contents");
     const std::vector<std::string> before = Files();
 
@@ -43,7 +44,10 @@ TEST_F(CommandLineErrors, EachGivesOneLineAndNoOutput)
         {{"@in.png", "@out.png", "--module", "/nonexistent/RQ_Velbrin.so"}, 1, "/nonexistent/RQ_Velbrin.so"},
         // Malformed options
         {{"@in.png"}, 2, "OUTPUT is required"},
-        {{"@in.png", "@out.png", "--frobnicate"}, 2, "--frobnicate"},
+        {{"@in.png", "@out.png", "--frobnicate"}, 2, "unknown option --frobnicate\n"},
+        {{"@in.png", "@out.png", "--distnace", "50"}, 2, "unknown option --distnace; did you mean --distance?"},
+        {{"@in.png", "@out.png", "--tilling=repeat"}, 2, "unknown option --tilling; did you mean --tiling?"},
+        {{"@in.png", "@out.png", "extra"}, 2, "unexpected argument 'extra'"},
         {{"@in.png", "@out.png", "--distance", "abc"}, 2, "--distance: 'abc' is not a number"},
         {{"@in.png", "@out.png", "--distance", "12px"}, 2, "--distance: '12px' is not a number"},
         {{"@in.png", "@out.png", "--anchor", "1"}, 2, "--anchor: '1' is not of the form X,Y"},
@@ -71,6 +75,16 @@ TEST_F(CommandLineErrors, EachGivesOneLineAndNoOutput)
         {{"@in.png", "@out.png", "--region", "4,0,8,3"}, 2, "--region 4,0,8,3 lies outside the 4x3 layer at the render resolution"},
         {{"@in.png", "@out.png", "--region", "1,0,2,2", "--downsample", "1/4"}, 2, "lies outside the 1x1 layer"},
         {{"@in.png", "@out.png", "--region", "0,0,1,1", "--render", "legacy"}, 2, "--region needs the smart render"},
+        {{"@in.png", "@out.png", "--region", "10,10,0,0"}, 2,
+         "--region 10,10,0,0 is inverted: the form is L,T,R,B with R > L and B > T"},
+        {{"@in.png", "@out.png", "--region", "1,0,1,3"}, 2, "--region 1,0,1,3 is empty: the form is L,T,R,B"},
+        // Requests a file cannot meet
+        {{"@in.png", "@out.exr", "--bits", "16"}, 1,
+         "out.exr': openexr files hold float samples, not 16-bit integers; --bits is for PNG and TIFF"},
+        // A layer whose centre, the default anchor, the 16.16 range cannot hold
+        {{"@wide.png", "@out.png"}, 2,
+         "wide.png' is 65536x1 pixels, larger than the host's 16.16 fixed point can address: at most 65535 pixels "
+         "a side at the render resolution\n"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args{"render"};
@@ -90,11 +104,28 @@ TEST_F(CommandLineErrors, EachGivesOneLineAndNoOutput)
     }
 }
 
-TEST_F(CommandLineErrors, ACommandIsRequired)
+TEST_F(CommandLineErrors, WithoutACommandTheUsageShows)
 {
-    const test::RunResult run = RunVelbrinProgram({});
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "velbrin: error: A subcommand is required\n");
+    const test::RunResult bare = RunVelbrinProgram({});
+    EXPECT_EQ(bare.status, 2);
+    EXPECT_EQ(bare.out, "");
+    const test::RunResult help = RunVelbrinProgram({"help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out, bare.err);
+    for (const char* line : {"Usage: velbrin [OPTIONS] [SUBCOMMAND]", "\n  render ", "\n  info ", "\n  demo ",
+                             "\n  version ", "--version"}) {
+        EXPECT_NE(help.out.find(line), std::string::npos) << line << "\n" << help.out;
+    }
+}
+
+TEST_F(CommandLineErrors, VersionAsOptionAndCommand)
+{
+    for (const char* arg : {"--version", "version"}) {
+        const test::RunResult run = RunVelbrinProgram({arg});
+        EXPECT_EQ(run.status, 0) << arg;
+        EXPECT_EQ(run.out, "velbrin 1.0.0\n") << arg;
+        EXPECT_EQ(run.err, "") << arg;
+    }
 }
 
 }  // namespace

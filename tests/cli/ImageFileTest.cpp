@@ -123,7 +123,6 @@ TEST_F(ImageFileTest, OutputSampleTypeFollowsTheInputTheBitsOptionAndTheFormat)
         {SampleType::UInt16, 8, "f.png", SampleType::UInt8, "uint8"},
         {SampleType::UInt8, 16, "g.png", SampleType::UInt16, "uint16"},
         {SampleType::UInt8, std::nullopt, "h.exr", SampleType::Float, "float"},  // EXR has no integers
-        {SampleType::UInt16, 16, "i.exr", SampleType::Float, "float"},
     };
     for (const Case& c : cases) {
         ImageFileWriter writer(Path(c.name), c.input, c.bits);

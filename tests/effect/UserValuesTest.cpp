@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
 
 namespace velbrin {
 namespace {
@@ -94,6 +97,45 @@ TEST(ToRawParameters, NamesTheValueAsTheCallerSpellsItWithItsRange)
     values = UserValues{};
     values.hue = 40000.0;
     EXPECT_THROW(ToRawParameters(values, {10, 10}, {1, 1}, kNames), ValueError);
+}
+
+// The default anchor is the layer's centre at the render resolution, so the
+// largest layer is the one whose centre still fits the 16.16 range; a larger
+// one is refused as the layer it is, whatever anchor is given.
+TEST(ToRawParameters, RefusesALayerWhoseCentreTheFixedPointCannotHold)
+{
+    struct Case {
+        LayerSize layer;
+        RenderRatio ratio;
+        std::optional<std::array<double, 2>> anchor;
+        const char* error;  // nullptr: renders
+    };
+    const Case cases[] = {
+        {{65535, 1}, {1, 1}, std::nullopt, nullptr},
+        {{1, 65535}, {1, 1}, std::nullopt, nullptr},
+        {{131071, 3}, {1, 2}, std::nullopt, nullptr},
+        {{65536, 1}, {1, 1}, std::nullopt,
+         "the layer is 65536x1 pixels, larger than the host's 16.16 fixed point can address: at most 65535 pixels a "
+         "side at the render resolution"},
+        {{7, 65536}, {1, 1}, std::array<double, 2>{0.0, 0.0}, "the layer is 7x65536 pixels"},
+        {{131072, 3}, {1, 2}, std::nullopt, "at the render resolution (here 1/2)"},
+    };
+    for (const Case& c : cases) {
+        UserValues values;
+        values.anchor = c.anchor;
+        const std::string shown = std::to_string(c.layer.width) + "x" + std::to_string(c.layer.height);
+        if (!c.error) {
+            const RawParameters raw = ToRawParameters(values, c.layer, c.ratio, kNames);
+            EXPECT_EQ(raw.anchorX, ToFixed((c.layer.width * 0.5 * c.ratio.num) / c.ratio.den)) << shown;
+            continue;
+        }
+        try {
+            ToRawParameters(values, c.layer, c.ratio, kNames);
+            ADD_FAILURE() << shown << " passed";
+        } catch (const ValueError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.error), std::string::npos) << error.what();
+        }
+    }
 }
 
 }  // namespace
