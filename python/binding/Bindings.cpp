@@ -7,18 +7,22 @@
 #include <memory>
 #include <utility>
 
+#include "bindings/LinkedModule.h"
+#include "bindings/RenderArguments.h"
 #include "cli/Effect.h"
 #include "cli/TextValues.h"
 #include "effect/ParameterTable.h"
 #include "python/binding/ArrayImage.h"
 #include "python/binding/EffectInfo.h"
-#include "python/binding/LinkedModule.h"
-#include "python/binding/RenderArguments.h"
 
 namespace velbrin::python {
 namespace {
 
 namespace py = pybind11;
+using bindings::LinkedModule;
+using bindings::PythonNames;
+using bindings::RenderArguments;
+using bindings::ToRenderOptions;
 
 // A fresh instance for every render, as the host would set one up: renders on
 // other threads share nothing with it, and its call log dies with it.

@@ -28,8 +28,8 @@ ROOT = HERE.parent
 
 # What the CMake build links into the extension (python/CMakeLists.txt): core,
 # effect, host, our in-process host, the image-file-free part of the
-# command-line renderer (velbrin_cli_render in cli/CMakeLists.txt) and the
-# bindings.
+# command-line renderer (velbrin_cli_render in cli/CMakeLists.txt), what the
+# library front ends share (bindings/) and the extension's own bindings.
 CLI_RENDER = ["TextValues.cpp", "RenderOptions.cpp", "RawValues.cpp", "Effect.cpp", "InfoCommand.cpp"]
 PACKAGE_FILES = ["__init__.py", "__init__.pyi", "py.typed"]
 
@@ -48,6 +48,7 @@ def _sources():
         *sorted((ROOT / "host").glob("*.cpp")),
         *sorted((ROOT / "testhost").glob("*.cpp")),
         *(ROOT / "cli" / name for name in CLI_RENDER),
+        *sorted((ROOT / "bindings").glob("*.cpp")),
         *sorted((HERE / "binding").glob("*.cpp")),
     ]
 

@@ -16,8 +16,8 @@
 #include "cli/Effect.h"
 #include "cli/TestChart.h"
 #include "cli/TextValues.h"
-#include "python/binding/LinkedModule.h"
-#include "python/binding/RenderArguments.h"
+#include "bindings/LinkedModule.h"
+#include "bindings/RenderArguments.h"
 #include "web/wasm/WasmInfo.h"
 
 namespace velbrin::wasm {
@@ -35,9 +35,9 @@ std::array<Number, N> NumbersOf(const val& list)
 
 // The options object holds every argument, defaults filled in; null stands
 // for Python's None.
-python::RenderArguments ArgumentsOf(const val& options)
+bindings::RenderArguments ArgumentsOf(const val& options)
 {
-    python::RenderArguments arguments;
+    bindings::RenderArguments arguments;
     if (!options["anchor"].isNull()) arguments.anchor = NumbersOf<2, double>(options["anchor"]);
     arguments.distance = options["distance"].as<double>();
     arguments.direction = options["direction"].as<double>();
@@ -91,11 +91,11 @@ val Render(std::uintptr_t pixels, std::int32_t width, std::int32_t height, int s
 {
     try {
         const cli::FileImage layer = LayerOf(pixels, width, height, sampleType);
-        const cli::RenderOptions renderOptions = python::ToRenderOptions(ArgumentsOf(options));
-        cli::Effect effect(python::LinkedModule());
+        const cli::RenderOptions renderOptions = bindings::ToRenderOptions(ArgumentsOf(options));
+        cli::Effect effect(bindings::LinkedModule());
         const cli::FrameRequest frame =
             cli::FrameFor(renderOptions, {width, height}, cli::DepthFor(cli::SampleTypeOf(layer)), effect.Ranges(),
-                          python::PythonNames());
+                          bindings::PythonNames());
         effect.Host().SetThreads(1);
         const cli::FileImage rendered = cli::FromWorld(effect.Render(layer, frame), cli::SampleTypeOf(layer));
         return std::visit(

@@ -8,7 +8,7 @@
 
 #include "cli/Effect.h"
 #include "cli/InfoCommand.h"
-#include "python/binding/LinkedModule.h"
+#include "bindings/LinkedModule.h"
 
 namespace velbrin::wasm {
 namespace {
@@ -91,7 +91,7 @@ std::string VersionOf(const PF_OutData& global)
 
 val Info()
 {
-    cli::Effect effect(python::LinkedModule());
+    cli::Effect effect(bindings::LinkedModule());
     const cli::Registration registration = cli::ReadRegistration(effect);
     val info = val::object();
     info.set("name", registration.name);

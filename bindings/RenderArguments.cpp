@@ -1,4 +1,4 @@
-#include "python/binding/RenderArguments.h"
+#include "bindings/RenderArguments.h"
 
 #include <cmath>
 #include <utility>
@@ -6,7 +6,7 @@
 
 #include "cli/TextValues.h"
 
-namespace velbrin::python {
+namespace velbrin::bindings {
 namespace {
 
 using cli::Choice;
@@ -78,4 +78,4 @@ cli::RenderOptions ToRenderOptions(const RenderArguments& arguments)
     return options;
 }
 
-}  // namespace velbrin::python
+}  // namespace velbrin::bindings

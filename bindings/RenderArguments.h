@@ -1,6 +1,7 @@
-// The keyword arguments of velbrin.render, turned into the options of
-// `velbrin render` with the same checks and messages, the arguments named as
-// Python spells them.
+// The keyword arguments of the library front ends (velbrin.render in Python,
+// render() of the npm package), turned into the options of `velbrin render`
+// with the same checks and messages, the arguments named as Python spells
+// them.
 #pragma once
 
 #include <array>
@@ -10,7 +11,7 @@
 #include "cli/RawValues.h"
 #include "cli/RenderOptions.h"
 
-namespace velbrin::python {
+namespace velbrin::bindings {
 
 struct RenderArguments {
     std::optional<std::array<double, 2>> anchor;
@@ -37,4 +38,4 @@ cli::RenderOptions ToRenderOptions(const RenderArguments& arguments);
 
 const cli::OptionNames& PythonNames();
 
-}  // namespace velbrin::python
+}  // namespace velbrin::bindings
