@@ -77,6 +77,9 @@ LayerRect SourceReach(const RenderContext& context, const LayerRect& window)
                 // the corners' extremes lie at its four outermost centres.
                 const double u = (m.m00 * x + m.m01 * y) + m.tx - 0.5;
                 const double v = (m.m10 * x + m.m11 * y) + m.ty - 0.5;
+                // NaN would slip past min and max (and past the limits below),
+                // leaving no bounds at all: such maps may read anywhere.
+                if (!std::isfinite(u) || !std::isfinite(v)) return layer;
                 lowU = std::min(lowU, u);
                 highU = std::max(highU, u);
                 lowV = std::min(lowV, v);
