@@ -53,7 +53,7 @@ def other_python():
 def source_copy(tmp_path):
     """What the build reads, copied, so that what the build leaves behind shows."""
     source = tmp_path / "source"
-    for part in ("core", "effect", "host", "testhost", "cli", "python"):
+    for part in ("core", "effect", "host", "testhost", "cli", "bindings", "python"):
         shutil.copytree(SOURCE_DIR / part, source / part, ignore=shutil.ignore_patterns("__pycache__", "build"))
     shutil.copy(SOURCE_DIR / "CMakeLists.txt", source)
     return source
