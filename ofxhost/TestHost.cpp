@@ -1,5 +1,6 @@
 #include "ofxhost/TestHost.h"
 
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
@@ -35,18 +36,20 @@ constexpr double kProjectOffsetY = 0.0;
 // The windows a host renders `window` in.
 std::vector<OfxRectI> SplitWindow(const OfxRectI& window, Split split)
 {
+    // In 64 bits: a fuzzed window may span the whole int range.
     std::vector<OfxRectI> parts;
-    const int width = window.x2 - window.x1;
-    const int height = window.y2 - window.y1;
+    const std::int64_t width = std::int64_t{window.x2} - window.x1;
+    const std::int64_t height = std::int64_t{window.y2} - window.y1;
     if (split == Split::Whole || width <= 0 || height <= 0) return {window};
     if (split == Split::Rows) {
         for (int y = window.y1; y < window.y2; ++y) parts.push_back({window.x1, y, window.x2, y + 1});
         return parts;
     }
+    const auto at = [](int origin, std::int64_t size, int k) { return static_cast<int>(origin + size * k / 4); };
     for (int j = 0; j < 4; ++j) {
         for (int i = 0; i < 4; ++i) {
-            const OfxRectI tile{window.x1 + width * i / 4, window.y1 + height * j / 4, window.x1 + width * (i + 1) / 4,
-                                window.y1 + height * (j + 1) / 4};
+            const OfxRectI tile{at(window.x1, width, i), at(window.y1, height, j), at(window.x1, width, i + 1),
+                                at(window.y1, height, j + 1)};
             if (tile.x1 < tile.x2 && tile.y1 < tile.y2) parts.push_back(tile);
         }
     }
