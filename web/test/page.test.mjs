@@ -10,9 +10,9 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import * as esbuild from 'esbuild';
-import puppeteer from 'puppeteer-core';
 
 import { cliArguments } from '../shared/settings.js';
+import { launchChromium } from './chromium.mjs';
 import { differingPixels, photoDir, readPixels, renderWithVelbrin, velbrinExe } from './fixtures.mjs';
 
 const pagePath = process.env.VELBRIN_PAGE;
@@ -28,12 +28,7 @@ before(async () => {
     response.writeHead(200, { 'Content-Type': 'text/html' }).end(readFileSync(pagePath));
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  browser = await puppeteer.launch({
-    executablePath: '/usr/bin/chromium',
-    headless: 'new',
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync', `--user-data-dir=${mkdtempSync(path.join(work, 'profile-'))}`],
-  });
+  browser = await launchChromium();
   page = await browser.newPage();
   await page.setViewport({ width: 1400, height: 1000 });
   page.on('console', (message) => { if (message.type() === 'error') problems.push(message.text()); });
