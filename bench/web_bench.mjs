@@ -66,14 +66,8 @@ async function nodeAgainstNative(data) {
 }
 
 async function inThePage(data) {
-  const { default: puppeteer } = await import(path.join(path.dirname(new URL(import.meta.url).pathname),
-                                                        '../web/node_modules/puppeteer-core/lib/esm/puppeteer/puppeteer-core.js'));
-  const browser = await puppeteer.launch({
-    executablePath: '/usr/bin/chromium', headless: 'new',
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync',
-           `--user-data-dir=${mkdtempSync(path.join(os.tmpdir(), 'velbrin-bench-profile-'))}`],
-  });
+  const { launchChromium } = await import('../web/test/chromium.mjs');
+  const browser = await launchChromium();
   const page = await browser.newPage();
   await page.goto(`file://${path.resolve(pagePath)}`);
   const idle = () => page.waitForFunction(() => document.body.dataset.state === 'idle', { timeout: 120000 });

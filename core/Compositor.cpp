@@ -33,7 +33,7 @@ inline __m128i QuantiseInteger(__m128d values, double fullScale) {
     __m128d v = _mm_max_pd(values, _mm_setzero_pd());
     v = _mm_min_pd(v, _mm_set1_pd(1.0));
     v = _mm_add_pd(_mm_mul_pd(v, _mm_set1_pd(fullScale)), _mm_set1_pd(0.5));
-    return _mm_cvttpd_epi32(v);
+    return kernel::TruncateInInt32Range(v);
 }
 
 // Stores (alpha, red) and (green, blue), already divided by the output alpha.

@@ -12,6 +12,9 @@
 
 #include <emmintrin.h>
 #include <xmmintrin.h>
+#ifdef __wasm_simd128__
+#include <wasm_simd128.h>
+#endif
 
 #include <array>
 #include <bit>
@@ -27,6 +30,18 @@
 #include "core/Sampler.h"
 
 namespace velbrin::kernel {
+
+// _mm_cvttpd_epi32 for two doubles that each lie within int32's range, which
+// truncates them exactly wherever it runs. Emscripten translates that
+// intrinsic into a scalar loop with a libm call per lane; WebAssembly's own
+// truncation gives the same integers for such values in one instruction.
+inline __m128i TruncateInInt32Range(__m128d values) {
+#ifdef __wasm_simd128__
+    return wasm_i32x4_trunc_sat_f64x2_zero(values);
+#else
+    return _mm_cvttpd_epi32(values);
+#endif
+}
 
 // Premultiplied sums of one sample: ar = (alpha, red), gb = (green, blue).
 struct SampleSums {
@@ -353,7 +368,7 @@ struct FlooredCorner {
 };
 
 inline FlooredCorner FloorInRange(__m128d uv) {
-    const __m128i truncated = _mm_cvttpd_epi32(uv);
+    const __m128i truncated = TruncateInInt32Range(uv);
     const __m128d truncatedUp = _mm_cmplt_pd(uv, _mm_cvtepi32_pd(truncated));
     const __m128i base =
         _mm_add_epi32(truncated, _mm_shuffle_epi32(_mm_castpd_si128(truncatedUp), _MM_SHUFFLE(3, 3, 2, 0)));

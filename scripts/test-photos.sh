@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Puts the real photographs the tests render into DIR: astronaut.png (512x512),
-# coffee.png (600x400), chelsea.png (451x300) and rocket.jpg (427x640), taken
+# coffee.png (600x400), chelsea.png (451x300) and rocket.jpg (640x427), taken
 # from Debian's python3-skimage package. The package is only downloaded and
 # unpacked into a cache, never installed, so none of its dependencies come
 # along. Does nothing when DIR already holds them.

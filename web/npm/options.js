@@ -1,7 +1,9 @@
-// The keyword arguments of the Python module's render(), checked for their
-// JavaScript types: unknown names and wrong types throw TypeError with the
-// Python module's wording. Values are checked later, by the WebAssembly
-// module itself, with the messages every other build gives (RangeError).
+// The keyword arguments of the Python module's render(), checked as it checks
+// them, with its messages: unknown names and wrong types throw TypeError;
+// integers beyond 32 bits, sequences of the wrong length and strings or
+// numbers outside the choices throw RangeError where Python raises
+// ValueError. Every other value is checked by the WebAssembly module itself,
+// with the messages every other build gives (RangeError).
 
 export const DEFAULTS = Object.freeze({
   anchor: null,
@@ -23,6 +25,7 @@ const CHOICES = {
   blend: ['add', 'negative-add'],
   tiling: ['off', 'repeat', 'mirror', 'slide'],
   render: ['smart', 'legacy'],
+  depth: [8, 16, 32],
 };
 
 // The name Python would give the value's type, as its messages show it.
@@ -39,8 +42,13 @@ export function pythonTypeName(value) {
   return value.constructor?.name ?? 'object';
 }
 
+// What Python's repr() shows for the value that stands for this one there.
 function pythonRepr(value) {
-  return typeof value === 'string' ? `'${value}'` : String(value);
+  if (value === null || value === undefined) return 'None';
+  if (typeof value === 'string') return `'${value}'`;
+  if (typeof value === 'boolean') return value ? 'True' : 'False';
+  if (Array.isArray(value)) return `[${value.map(pythonRepr).join(', ')}]`;
+  return String(value);
 }
 
 function real(name, value) {
@@ -50,9 +58,12 @@ function real(name, value) {
   return value;
 }
 
-function integer(name, value) {
+function integer(name, value, least = -(2 ** 31), most = 2 ** 31 - 1) {
   if (typeof value !== 'number' || !Number.isInteger(value)) {
     throw new TypeError(`${name}: expected an integer, got ${pythonTypeName(value)}`);
+  }
+  if (value < least || value > most) {
+    throw new RangeError(`${name}: ${value} is outside the range ${least} to ${most}`);
   }
   return value;
 }
@@ -62,19 +73,19 @@ function sequence(name, value, length, element, what) {
     throw new TypeError(`${name}: expected a sequence of ${length} ${what}, got ${pythonTypeName(value)}`);
   }
   if (value.length !== length) {
-    throw new TypeError(`${name}: expected a sequence of ${length} ${what}, got ${value.length} items`);
+    throw new RangeError(`${name}: expected a sequence of ${length} ${what}, got one of length ${value.length}`);
   }
   return Array.from(value, (item, i) => element(`${name}[${i}]`, item));
 }
 
-// A string is handed on as it is: one outside the choices is a value error,
-// with the message of every other build.
+// A value of the choices' type that is none of them is a value error, any
+// other a type error.
 function choice(name, value) {
-  if (typeof value !== 'string') {
-    const names = CHOICES[name].map((c) => `'${c}'`).join(', ');
-    throw new TypeError(`${name}: expected one of ${names}, got ${pythonRepr(value)}`);
-  }
-  return value;
+  const choices = CHOICES[name];
+  const fits = typeof choices[0] === 'string' ? typeof value === 'string' : Number.isInteger(value);
+  if (fits && choices.includes(value)) return value;
+  const Failure = fits ? RangeError : TypeError;
+  throw new Failure(`${name}: expected one of ${choices.map(pythonRepr).join(', ')}, got ${pythonRepr(value)}`);
 }
 
 const CHECKS = {
@@ -90,7 +101,7 @@ const CHECKS = {
   downsample: (v) => sequence('downsample', v, 2, integer, 'integers'),
   region: (v) => (v === null ? null : sequence('region', v, 4, integer, 'integers')),
   render: (v) => choice('render', v),
-  depth: (v) => (v === null ? null : integer('depth', v)),
+  depth: (v) => (v === null ? null : choice('depth', v)),
 };
 
 // Every argument, defaults filled in for those left out (or undefined).

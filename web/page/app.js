@@ -39,6 +39,7 @@ let source = null;        // {pixels: ImageData, name}
 let controls = new Map(); // settings key -> function that shows its value
 let wanted = null;        // the render asked for next: 'preview' or 'full'
 let running = false;
+let shown = null;         // the options of the full render the canvas shows, as JSON
 
 function setState(state) { document.body.dataset.state = state; }
 
@@ -67,14 +68,19 @@ async function pump() {
     const preview = wanted === 'preview';
     wanted = null;
     const { width, height } = source.pixels;
+    const options = renderOptions(preview);
+    const key = JSON.stringify(options);
+    if (!preview && key === shown) continue;  // asked twice as a drag ends
     const pixels = source.pixels.data.slice().buffer;
-    const reply = await ask({ kind: 'render', pixels, width, height, options: renderOptions(preview) }, [pixels]);
+    const reply = await ask({ kind: 'render', pixels, width, height, options }, [pixels]);
     if (reply.error) {
       $('message').textContent = reply.error;
+      shown = null;
       continue;
     }
     $('message').textContent = '';
     draw(reply, preview);
+    shown = preview ? null : key;
     $('time').textContent = `${preview ? 'preview' : 'render'} ${reply.width}×${reply.height}: ${reply.ms.toFixed(1)} ms`;
     // The full-resolution render once the hand stops.
     if (preview && !wanted && !dragging) wanted = 'full';
@@ -101,6 +107,7 @@ function draw(reply, preview) {
 
 function useImage(pixels, name) {
   source = { pixels, name };
+  shown = null;
   for (const canvas of [output, original]) {
     canvas.width = pixels.width;
     canvas.height = pixels.height;
@@ -135,6 +142,16 @@ document.addEventListener('paste', (e) => {
 // ---- controls -----------------------------------------------------------------
 
 let dragging = false;
+
+// A drag ends wherever the pointer is let go, whether or not the value moved
+// (a slider sends no change event then), and the full-resolution render follows.
+function endDrag() {
+  if (!dragging) return;
+  dragging = false;
+  request('full');
+}
+window.addEventListener('pointerup', endDrag);
+window.addEventListener('pointercancel', endDrag);
 
 function changed(final) {
   showSettings();
@@ -265,6 +282,7 @@ function placeHandle() {
   const [x, y] = anchorOf();
   handle.style.left = `${box.left - stageBox.left + stage.scrollLeft + x * box.width / output.width}px`;
   handle.style.top = `${box.top - stageBox.top + stage.scrollTop + y * box.height / output.height}px`;
+  handle.setAttribute('aria-valuetext', `Anchor ${x}, ${y} pixels`);
 }
 new ResizeObserver(placeHandle).observe(output);
 

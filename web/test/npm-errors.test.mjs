@@ -1,5 +1,6 @@
-// Wrong types throw TypeError and values out of range RangeError, with the
-// Python module's messages; info() is the Python module's.
+// Wrong types throw TypeError and values out of range RangeError (where
+// Python raises ValueError), with the Python module's messages; info() shows
+// the module's parameters.
 
 import assert from 'node:assert/strict';
 import path from 'node:path';
@@ -15,11 +16,12 @@ const TYPE_ERRORS = [
   [{ distance: '40' }, 'distance: expected a real number, got str'],
   [{ hue: null }, 'hue: expected a real number, got NoneType'],
   [{ tiling: 2 }, "tiling: expected one of 'off', 'repeat', 'mirror', 'slide', got 2"],
-  [{ blend: true }, "blend: expected one of 'add', 'negative-add', got true"],
-  [{ weights: [1, 2] }, 'weights: expected a sequence of 3 real numbers, got 2 items'],
+  [{ blend: true }, "blend: expected one of 'add', 'negative-add', got True"],
   [{ weights: [1, 'a', 2] }, 'weights[1]: expected a real number, got str'],
+  [{ weights: 3 }, 'weights: expected a sequence of 3 real numbers, got int'],
   [{ downsample: [1, 2.5] }, 'downsample[1]: expected an integer, got float'],
-  [{ depth: '16' }, 'depth: expected an integer, got str'],
+  [{ depth: '16' }, "depth: expected one of 8, 16, 32, got '16'"],
+  [{ depth: 16.5 }, 'depth: expected one of 8, 16, 32, got 16.5'],
 ];
 
 const RANGE_ERRORS = [
@@ -29,8 +31,11 @@ const RANGE_ERRORS = [
   [{ direction: 40000 },
    "direction 40000 does not fit the host's 16.16 fixed point: it must lie within -32768 to 32767.99998474121"],
   [{ hue: NaN }, "hue: 'nan' is not a finite number"],
-  [{ tiling: 'wrap' }, "tiling: 'wrap' is not one of off|repeat|mirror|slide"],
-  [{ depth: 12 }, "depth: '12' is not one of 8|16|32"],
+  [{ tiling: 'wrap' }, "tiling: expected one of 'off', 'repeat', 'mirror', 'slide', got 'wrap'"],
+  [{ depth: 12 }, 'depth: expected one of 8, 16, 32, got 12'],
+  [{ weights: [1, 2] }, 'weights: expected a sequence of 3 real numbers, got one of length 2'],
+  [{ downsample: [1, 2 ** 31] }, 'downsample[1]: 2147483648 is outside the range -2147483648 to 2147483647'],
+  [{ region: [0, 0, 2 ** 33, 4] }, 'region[2]: 8589934592 is outside the range -2147483648 to 2147483647'],
   [{ downsample: [2, 1] }, 'downsample: (2, 1) must satisfy 1 <= N <= D'],
   [{ region: [20, 0, 30, 4] }, 'region 20,0,30,4 lies outside the 8x8 layer at the render resolution'],
   [{ region: [0, 0, 4, 4], render: 'legacy' },

@@ -10,9 +10,9 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import * as esbuild from 'esbuild';
-import puppeteer from 'puppeteer-core';
 
 import { cliArguments } from '../shared/settings.js';
+import { launchChromium } from './chromium.mjs';
 import { differingPixels, photoDir, readPixels, renderWithVelbrin, velbrinExe } from './fixtures.mjs';
 
 const pagePath = process.env.VELBRIN_PAGE;
@@ -28,12 +28,7 @@ before(async () => {
     response.writeHead(200, { 'Content-Type': 'text/html' }).end(readFileSync(pagePath));
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  browser = await puppeteer.launch({
-    executablePath: '/usr/bin/chromium',
-    headless: 'new',
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync', `--user-data-dir=${mkdtempSync(path.join(work, 'profile-'))}`],
-  });
+  browser = await launchChromium();
   page = await browser.newPage();
   await page.setViewport({ width: 1400, height: 1000 });
   page.on('console', (message) => { if (message.type() === 'error') problems.push(message.text()); });
@@ -69,10 +64,10 @@ async function canvasPixels() {
 const commandText = (id) => page.$eval(`#${id}`, (element) => element.textContent);
 
 // The page's `velbrin render` command, run for real on the photograph.
-async function runCopiedCommand(name) {
+async function runCopiedCommand(name, input = photo) {
   const words = (await commandText('cmd-cli')).split(' ').map((w) => w.replace(/^'(.*)'$/, '$1'));
-  assert.deepEqual(words.slice(0, 4), ['velbrin', 'render', 'chelsea.png', 'velbrin.png']);
-  return renderWithVelbrin(photo, path.join(work, `${name}.png`), words.slice(4));
+  assert.deepEqual(words.slice(0, 4), ['velbrin', 'render', path.basename(input), 'velbrin.png']);
+  return renderWithVelbrin(input, path.join(work, `${name}.png`), words.slice(4));
 }
 
 async function inputByLabel(text) {
@@ -142,6 +137,21 @@ test('the anchor dragged on the picture', async () => {
   assert.equal(differingPixels(await canvasPixels(), await runCopiedCommand('anchor')), 0);
 });
 
+test('a slider pressed and let go without moving, then a typed value', async () => {
+  await page.$eval('[aria-label="Rotation slider"]', (slider) => {
+    slider.dispatchEvent(new PointerEvent('pointerdown', { bubbles: true }));
+    slider.dispatchEvent(new PointerEvent('pointerup', { bubbles: true }));
+  });
+  await settle(async () => {
+    const input = await inputByLabel('Rotation');
+    await input.click({ clickCount: 3 });
+    await input.type('-17.25');
+    await input.press('Tab');
+  });
+  assert.ok((await commandText('cmd-cli')).includes('--rotation -17.25'));
+  assert.equal(differingPixels(await canvasPixels(), await runCopiedCommand('rotation')), 0);
+});
+
 test('16-bit and float worlds, shown as 8 bits as velbrin render writes them', async () => {
   for (const depth of ['32', '16']) {
     await settle(() => page.select('#depth', depth));
@@ -160,6 +170,29 @@ test('the download is the picture shown', async () => {
   assert.deepEqual(readdirSync(downloads), ['velbrin.png']);
   assert.equal(differingPixels(readPixels(file), await canvasPixels()), 0);
   if (process.env.VELBRIN_SCREENSHOT) await page.screenshot({ path: process.env.VELBRIN_SCREENSHOT });
+});
+
+// A file handed over as a drop on the picture or a paste anywhere on the page.
+async function handOver(how, file, type) {
+  await settle(() => page.evaluate((how, name, type, base64) => {
+    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([bytes], name, { type }));
+    if (how === 'drop') {
+      document.getElementById('stage').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true }));
+    } else {
+      document.dispatchEvent(new ClipboardEvent('paste', { clipboardData: transfer, bubbles: true }));
+    }
+  }, how, path.basename(file), type, readFileSync(file).toString('base64')));
+}
+
+test('a JPEG dropped on the picture, a PNG pasted', async () => {
+  await handOver('drop', path.join(photoDir, 'rocket.jpg'), 'image/jpeg');
+  assert.deepEqual([(await canvasPixels()).width, (await canvasPixels()).height], [640, 427]);
+  assert.ok((await commandText('cmd-cli')).startsWith('velbrin render rocket.jpg velbrin.png'));
+  const coffee = path.join(photoDir, 'coffee.png');
+  await handOver('paste', coffee, 'image/png');
+  assert.equal(differingPixels(await canvasPixels(), await runCopiedCommand('pasted', coffee)), 0);
 });
 
 test('the npm package bundled for the browser by esbuild', async () => {
