@@ -141,7 +141,11 @@ def main(argv):
     # The first frame renders here: a wrong argument fails once, before any
     # cluster starts or the output folder is made.
     try:
-        first = velbrin.render(read_frame(frames[0]), **options)
+        layer = read_frame(frames[0])
+    except OSError as error:
+        parser.exit(1, f"{parser.prog}: error: {error}\n")
+    try:
+        first = velbrin.render(layer, **options)
     except (TypeError, ValueError) as error:
         parser.exit(2, f"{parser.prog}: error: {error}\n")
     args.output_dir.mkdir(parents=True, exist_ok=True)

@@ -79,3 +79,7 @@ def test_a_wrong_option_fails_once_before_any_cluster(tmp_path):
     empty.mkdir()
     done = run_example(empty, tmp_path / "out")
     assert (done.returncode, done.stderr) == (1, f"dask_render.py: no frames in {empty} that velbrin render reads\n")
+    (empty / "a.png").write_text("not a PNG")
+    done = run_example(empty, tmp_path / "out")
+    assert (done.returncode, done.stderr) == (1, f"dask_render.py: error: cannot read {empty / 'a.png'}: Not a PNG file\n")
+    assert not (tmp_path / "out").exists()
