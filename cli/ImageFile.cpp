@@ -108,6 +108,22 @@ bool InputAlphaIsAssociated(const ImageInput& input, const ImageSpec& spec)
            (format == "tiff" && spec.alpha_channel >= 0 && spec.get_int_attribute("oiio:UnassociatedAlpha", 0) == 0);
 }
 
+// The alpha channel's index, or -1 for none. A reader may declare one past the
+// last channel (OpenImageIO 2.4's GIF reader says 4 of R, G, B, A): then the
+// channel named alpha is it.
+int AlphaChannelOf(const ImageSpec& spec)
+{
+    if (spec.alpha_channel >= 0 && spec.alpha_channel < spec.nchannels) {
+        return spec.alpha_channel;
+    }
+    for (int c = 0; c < spec.nchannels; ++c) {
+        if (spec.channel_name(c) == "A" || spec.channel_name(c) == "Alpha") {
+            return c;
+        }
+    }
+    return -1;
+}
+
 // Why a file cannot be opened for reading at all, or nothing when it can.
 std::optional<std::string> UnreadableReason(const std::filesystem::path& path)
 {
@@ -262,7 +278,8 @@ FileImage ReadFirstImage(const std::filesystem::path& path, bool& moreImages)
     if (!input) {
         throw std::runtime_error("cannot read " + Quoted(path) + " as an image: " + FirstLine(OIIO::geterror()));
     }
-    const ImageSpec spec = input->spec();
+    ImageSpec spec = input->spec();
+    spec.alpha_channel = AlphaChannelOf(spec);
     moreImages = input->seek_subimage(1, 0);
     if (moreImages) {
         input->seek_subimage(0, 0);

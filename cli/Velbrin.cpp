@@ -60,6 +60,20 @@ std::vector<std::string> OptionNamesOf(const CLI::App& app, const CLI::App* comm
     return names;
 }
 
+// "; did you mean X?" for the nearest of `known` to `given`, if it is a near miss.
+std::string Suggestion(const std::string& given, const std::vector<std::string>& known)
+{
+    std::string closest;
+    std::size_t best = 3;
+    for (const std::string& name : known) {
+        if (const std::size_t distance = EditDistance(given, name); distance < best) {
+            best = distance;
+            closest = name;
+        }
+    }
+    return closest.empty() ? std::string() : "; did you mean " + closest + "?";
+}
+
 // CLI11 lists what it did not expect in no useful order; a user wants the
 // first unknown option, and the one meant if it is a slip of the fingers.
 std::string ExtrasMessage(const CLI::App& app, const CLI::App* command)
@@ -68,20 +82,19 @@ std::string ExtrasMessage(const CLI::App& app, const CLI::App* command)
     const auto option = std::find_if(extras.begin(), extras.end(), [](const std::string& item) {
         return item.size() > 1 && item[0] == '-' && !ParseReal(item);
     });
-    if (option == extras.end()) {
+    if (option == extras.end() && (command || extras.empty())) {
         return extras.empty() ? "unexpected arguments" : "unexpected argument '" + extras.front() + "'";
     }
-    const std::string name = option->substr(0, option->find('='));
-    std::string message = "unknown option " + name;
-    std::string closest;
-    std::size_t best = 3;  // suggest only a near miss
-    for (const std::string& known : OptionNamesOf(app, command)) {
-        if (const std::size_t distance = EditDistance(name, known); distance < best) {
-            best = distance;
-            closest = known;
+    if (option == extras.end()) {
+        // A word where the command belongs.
+        std::vector<std::string> commands;
+        for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; })) {
+            commands.push_back(sub->get_name());
         }
+        return "unknown command '" + extras.front() + "'" + Suggestion(extras.front(), commands);
     }
-    return closest.empty() ? message : message + "; did you mean " + closest + "?";
+    const std::string name = option->substr(0, option->find('='));
+    return "unknown option " + name + Suggestion(name, OptionNamesOf(app, command));
 }
 
 std::string Version() { return std::string("velbrin ") + VELBRIN_VERSION; }

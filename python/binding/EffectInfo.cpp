@@ -69,7 +69,7 @@ py::dict Parameter(int index, const PF_ParamDef& def)
             name = entries[static_cast<std::size_t>(number - 1)];
         }
         row["default"] = name;
-        row["default_number"] = number;
+        row["default_1_based"] = number;
         row["entries"] = entries;
         break;
     }
@@ -135,8 +135,8 @@ py::dict EffectInfo(cli::Effect& effect)
     const std::vector<std::string> aboutLines =
         about.error == PF_Err_NONE ? cli::Lines(about.Message()) : std::vector<std::string>();
     std::string aboutText;
-    for (const std::string& line : aboutLines) {
-        aboutText += (aboutText.empty() ? "" : "\n") + line;
+    for (std::size_t i = 0; i < aboutLines.size(); ++i) {
+        aboutText += (i == 0 ? "" : "\n") + aboutLines[i];
     }
     info["about"] = aboutText;
     info["about_lines"] = aboutLines;

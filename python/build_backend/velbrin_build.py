@@ -42,6 +42,10 @@ class BuildError(SystemExit):
 
 
 def _sources():
+    if not all((ROOT / part).is_dir() for part in ("core", "effect", "host", "testhost", "cli", "bindings")):
+        # pip before 21.3 builds a copy of python/ alone, away from the sources.
+        raise BuildError(f"the C++ sources are not beside {HERE} (core/, effect/, ...): build from the "
+                         "repository's python/ folder itself, with pip 21.3 or later")
     return [
         *sorted((ROOT / "core").glob("*.cpp")),
         *sorted((ROOT / "effect").glob("*.cpp")),

@@ -4,7 +4,8 @@
     dask_render.py INPUT_DIR OUTPUT_DIR [-o NAME=VALUE ...] [--scheduler ADDRESS | --workers N]
 
 Every image in INPUT_DIR that `velbrin render` reads (any format OpenImageIO
-reads: PNG, TIFF, EXR, JPEG, ...; grey, RGB or RGBA) is rendered with the
+reads: PNG, TIFF, EXR, JPEG, ...; with the channels and alpha it reads) is
+rendered with the
 velbrin.render arguments given as -o NAME=VALUE (Python literals:
 -o distance=40 -o weights=(100,0,-100) -o tiling=repeat) and written under the
 same name in OUTPUT_DIR, or as PNG where its format cannot hold alpha (JPEG).
@@ -54,23 +55,41 @@ def associated(path):
 
 
 def read_frame(path):
-    """The frame as velbrin.render takes it: uint8, uint16 or float32, straight alpha."""
+    """The frame as `velbrin render` reads the file: straight RGBA of uint8 or
+    uint16 where the file stores those, else float32. The colour channels are
+    those that are not alpha (a single one spreads to grey), alpha is full
+    where the file has none, and associated alpha (OpenEXR's, and TIFF's where
+    the file says so) is divided out: in double, integers rounded to nearest."""
     config = oiio.ImageSpec()
     config.attribute("oiio:UnassociatedAlpha", 1)
     image = oiio.ImageInput.open(str(path), config)
     if image is None:
         raise OSError(f"cannot read {path}: {oiio.geterror()}")
-    stored = image.spec().format
-    integer = stored.basetype in (oiio.UINT8, oiio.UINT16)
-    pixels = image.read_image(format=stored.basetype if integer else oiio.FLOAT)
+    spec, format_name = image.spec(), image.format_name()
+    integer = spec.format.basetype in (oiio.UINT8, oiio.UINT16)
+    pixels = image.read_image(format=spec.format.basetype if integer else oiio.FLOAT)
     image.close()
-    if pixels.shape[2] == 1:
-        return pixels[..., 0]
-    if associated(path) and pixels.shape[2] == 4:
-        alpha = pixels[..., 3:4].astype(np.float64)
-        straight = (pixels[..., :3] / np.where(alpha > 0, alpha, 1)).astype(np.float32)
-        pixels[..., :3] = np.where(alpha > 0, straight, pixels[..., :3])
-    return pixels
+    if pixels is None:
+        raise OSError(f"cannot read {path}: {image.geterror()}")
+    alpha = spec.alpha_channel
+    if not 0 <= alpha < spec.nchannels:  # a reader's slip (GIF's alpha is said to be channel 4 of 4)
+        alpha = next((c for c, name in enumerate(spec.channelnames) if name in ("A", "Alpha")), -1)
+    colour = [c for c in range(spec.nchannels) if c != alpha]
+    if not colour:
+        raise OSError(f"cannot read {path}: the image has no colour pixels")
+    full = np.iinfo(pixels.dtype).max if integer else 1.0
+    rgba = np.empty(pixels.shape[:2] + (4,), pixels.dtype)
+    rgba[..., :3] = pixels[..., colour[:3] if len(colour) >= 3 else colour[:1] * 3]
+    rgba[..., 3] = pixels[..., alpha] if alpha >= 0 else full
+    stored_associated = format_name == "openexr" or (
+        format_name == "tiff" and alpha >= 0 and spec.get_int_attribute("oiio:UnassociatedAlpha", 0) == 0)
+    if stored_associated:
+        a = rgba[..., 3:4].astype(np.float64)
+        straight = rgba[..., :3] / np.where(a > 0, a, 1)
+        if integer:
+            straight = np.floor(np.minimum(straight, 1.0) * full + 0.5)
+        rgba[..., :3] = np.where(a > 0, straight.astype(rgba.dtype), rgba[..., :3])
+    return rgba
 
 
 def write_frame(path, rgba):
@@ -122,7 +141,11 @@ def main(argv):
     # The first frame renders here: a wrong argument fails once, before any
     # cluster starts or the output folder is made.
     try:
-        first = velbrin.render(read_frame(frames[0]), **options)
+        layer = read_frame(frames[0])
+    except OSError as error:
+        parser.exit(1, f"{parser.prog}: error: {error}\n")
+    try:
+        first = velbrin.render(layer, **options)
     except (TypeError, ValueError) as error:
         parser.exit(2, f"{parser.prog}: error: {error}\n")
     args.output_dir.mkdir(parents=True, exist_ok=True)

@@ -12,7 +12,7 @@ import numpy as np
 import OpenImageIO as oiio
 import pytest
 
-from conftest import write_image
+from conftest import read_image, write_image
 
 AS_NOBODY = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"]
 
@@ -59,14 +59,17 @@ def write_pages(path, pages):
     out.close()
 
 
-def test_a_file_of_several_images_renders_its_first_with_a_warning(velbrin_exe, tmp_path):
+@pytest.mark.parametrize("suffix", [".tif", ".gif"], ids=["multi-page TIFF", "animated GIF"])
+def test_a_file_of_several_images_renders_its_first_with_a_warning(velbrin_exe, tmp_path, suffix):
     first, second = np.full((4, 5, 3), 30, np.uint8), np.full((6, 2, 3), 200, np.uint8)
-    write_pages(tmp_path / "pages.tif", [first, second])
-    write_image(tmp_path / "first.tif", first)
-    for name in ("pages.tif", "first.tif"):
-        done = run(velbrin_exe, "render", tmp_path / name, tmp_path / f"{name}.png")
-        assert done.returncode == 0, done.stderr
-    warning = (f"velbrin: warning: '{tmp_path / 'pages.tif'}' holds more than one image (pages or frames); "
-               "only the first is rendered\n")
-    assert run(velbrin_exe, "render", tmp_path / "pages.tif", tmp_path / "again.png").stderr == warning
-    assert (tmp_path / "pages.tif.png").read_bytes() == (tmp_path / "first.tif.png").read_bytes()
+    several, alone = tmp_path / f"several{suffix}", tmp_path / f"first{suffix}"
+    write_pages(several, [first, second])
+    write_pages(alone, [first])
+    done = run(velbrin_exe, "render", several, tmp_path / "several.png", "--distance", "0")
+    assert (done.returncode, done.stderr) == (
+        0, f"velbrin: warning: '{several}' holds more than one image (pages or frames); only the first is rendered\n")
+    done = run(velbrin_exe, "render", alone, tmp_path / "first.png", "--distance", "0")
+    assert (done.returncode, done.stderr) == (0, "")
+    # The first image as it is, its alpha too (GIF's reader misplaces it).
+    assert (read_image(tmp_path / "first.png") == [30, 30, 30, 255]).all()
+    assert (tmp_path / "several.png").read_bytes() == (tmp_path / "first.png").read_bytes()

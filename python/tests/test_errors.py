@@ -14,10 +14,12 @@ import velbrin
 LAYER = np.arange(8 * 8 * 4, dtype=np.uint8).reshape(8, 8, 4)
 
 VALUE_ERRORS = [
-    # (arguments, message, the velbrin render options that give the same message with --names)
+    # (arguments, message, the velbrin render options of the same cause: alone where they give the same
+    #  message with --names, else with velbrin render's own message)
     ({"distance": 40000}, "distance 40000 is outside the range of Distance: -30000 to 30000", ["--distance", "40000"]),
     ({"scale": 5}, "scale 5 is outside the range of Scale: 10 to 1000", ["--scale", "5"]),
-    ({"weights": (0, 2000, 0)}, "weights[1] 2000 is outside the range of Weight Green: -1000 to 1000", None),
+    ({"weights": (0, 2000, 0)}, "weights[1] 2000 is outside the range of Weight Green: -1000 to 1000",
+     (["--weights", "0,2000,0"], "--weights G 2000 is outside the range of Weight Green: -1000 to 1000")),
     ({"direction": 40000},
      "direction 40000 does not fit the host's 16.16 fixed point: it must lie within -32768 to 32767.99998474121",
      ["--direction", "40000"]),
@@ -27,14 +29,19 @@ VALUE_ERRORS = [
     ({"hue": float("nan")}, "hue: 'nan' is not a finite number", ["--hue", "nan"]),
     ({"rotation": float("-inf")}, "rotation: '-inf' is not a finite number", ["--rotation=-inf"]),
     ({"anchor": (float("inf"), 0)}, "anchor[0]: 'inf' is not a finite number", None),
-    ({"blend": "screen"}, "blend: expected one of 'add', 'negative-add', got 'screen'", None),
-    ({"tiling": "wrap"}, "tiling: expected one of 'off', 'repeat', 'mirror', 'slide', got 'wrap'", None),
-    ({"render": "fast"}, "render: expected one of 'smart', 'legacy', got 'fast'", None),
-    ({"depth": 12}, "depth: expected one of 8, 16, 32, got 12", None),
-    ({"weights": (1, 2)}, "weights: expected a sequence of 3 real numbers, got one of length 2", None),
+    ({"blend": "screen"}, "blend: expected one of 'add', 'negative-add', got 'screen'",
+     (["--blend", "screen"], "--blend: 'screen' is not one of add|negative-add")),
+    ({"tiling": "wrap"}, "tiling: expected one of 'off', 'repeat', 'mirror', 'slide', got 'wrap'",
+     (["--tiling", "wrap"], "--tiling: 'wrap' is not one of off|repeat|mirror|slide")),
+    ({"render": "fast"}, "render: expected one of 'smart', 'legacy', got 'fast'",
+     (["--render", "fast"], "--render: 'fast' is not one of smart|legacy")),
+    ({"depth": 12}, "depth: expected one of 8, 16, 32, got 12", (["--depth", "12"], "--depth: '12' is not one of 8|16|32")),
+    ({"weights": (1, 2)}, "weights: expected a sequence of 3 real numbers, got one of length 2",
+     (["--weights", "1,2"], "--weights: '1,2' is not of the form R,G,B")),
     ({"region": (0, 0, 1)}, "region: expected a sequence of 4 integers, got one of length 3", None),
     ({"downsample": (1, 2**31)}, "downsample[1]: 2147483648 is outside the range -2147483648 to 2147483647", None),
-    ({"downsample": (2, 1)}, "downsample: (2, 1) must satisfy 1 <= N <= D", None),
+    ({"downsample": (2, 1)}, "downsample: (2, 1) must satisfy 1 <= N <= D",
+     (["--downsample", "2/1"], "--downsample: '2/1' must satisfy 1 <= N <= D")),
     ({"downsample": (0, 4)}, "downsample: (0, 4) must satisfy 1 <= N <= D", None),
     ({"region": (20, 0, 30, 4)}, "region 20,0,30,4 lies outside the 8x8 layer at the render resolution",
      ["--region", "20,0,30,4"]),
@@ -62,15 +69,20 @@ def test_refused_values(arguments, message, cli):
 
 @pytest.mark.parametrize("arguments, message, cli", [c for c in VALUE_ERRORS if c[2]],
                          ids=[str(c[0]) for c in VALUE_ERRORS if c[2]])
-def test_messages_are_those_of_velbrin_render(tmp_path, velbrin_exe, arguments, message, cli):
-    """The same wording as the command line, an option's --name spelled as the argument."""
+def test_velbrin_render_refuses_the_same(tmp_path, velbrin_exe, arguments, message, cli):
+    """The same wording as the command line, an option's --name spelled as the
+    argument, except where Python's own forms of message differ."""
     from conftest import write_image
+    options, cli_message = cli if isinstance(cli, tuple) else (cli, None)
     write_image(tmp_path / "in.png", LAYER)
-    done = subprocess.run([velbrin_exe, "render", str(tmp_path / "in.png"), str(tmp_path / "out.png"), *cli],
+    done = subprocess.run([velbrin_exe, "render", str(tmp_path / "in.png"), str(tmp_path / "out.png"), *options],
                           capture_output=True, text=True)
-    assert done.returncode == 2
-    cli_message = done.stderr.strip().removeprefix("velbrin: error: ")
-    assert re.sub(r"--(?=\w)", "", cli_message, count=1) == message
+    assert (done.returncode, done.stderr.count("\n")) == (2, 1)
+    shown = done.stderr.strip().removeprefix("velbrin: error: ")
+    if cli_message is None:
+        assert re.sub(r"--(?=\w)", "", shown, count=1) == message
+    else:
+        assert shown == cli_message
 
 
 IMAGE_ERRORS = [

@@ -11,11 +11,11 @@ def test_info_reads_as_velbrin_info_shows_it(velbrin_exe):
     shown = subprocess.run([velbrin_exe, "info"], capture_output=True, text=True, check=True).stdout
 
     popups = {p["name"]: p for p in info["parameters"] if p["type"] == "popup"}
-    assert popups["Blend Method"]["default"] == "Add" and popups["Blend Method"]["default_number"] == 1
-    assert popups["Tiling"]["default"] == "Mirror" and popups["Tiling"]["default_number"] == 3
+    assert popups["Blend Method"]["default"] == "Add" and popups["Blend Method"]["default_1_based"] == 1
+    assert popups["Tiling"]["default"] == "Mirror" and popups["Tiling"]["default_1_based"] == 3
     for popup in popups.values():
-        assert popup["entries"][popup["default_number"] - 1] == popup["default"]
-        assert f"default {popup['default_number']} ({popup['default']})" in shown
+        assert popup["entries"][popup["default_1_based"] - 1] == popup["default"]
+        assert f"default {popup['default_1_based']} ({popup['default']})" in shown
 
     assert "\r" not in info["about"] and info["about"].split("\n") == info["about_lines"]
     assert all(f"  {line}\n" in shown for line in info["about_lines"])

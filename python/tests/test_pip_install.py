@@ -115,10 +115,20 @@ def test_pip_install_with_another_python(tmp_path):
 
 
 def test_a_missing_piece_is_named_in_one_line(tmp_path):
-    backend = SOURCE_DIR / "python" / "build_backend"
-    call = "import velbrin_build; velbrin_build.build_wheel(r'%s')" % tmp_path
-    env = dict(os.environ, PYTHONPATH=str(backend), CXX="no-such-c++")
-    done = subprocess.run([sys.executable, "-B", "-c", call], env=env, capture_output=True, text=True)
-    assert done.returncode == 1
-    assert done.stderr == "velbrin build: no C++ compiler: 'no-such-c++' is not on PATH (set CXX, or apt-get install g++)\n"
-    assert list(tmp_path.iterdir()) == []
+    alone = tmp_path / "alone" / "python"  # what pip before 21.3 builds: a copy of python/ alone
+    shutil.copytree(SOURCE_DIR / "python" / "build_backend", alone / "build_backend")
+    cases = [
+        (SOURCE_DIR / "python", {"CXX": "no-such-c++"},
+         "velbrin build: no C++ compiler: 'no-such-c++' is not on PATH (set CXX, or apt-get install g++)\n"),
+        (alone, {}, f"velbrin build: the C++ sources are not beside {alone} (core/, effect/, ...): build from the "
+                    "repository's python/ folder itself, with pip 21.3 or later\n"),
+    ]
+    for python_dir, env, message in cases:
+        wheels = tmp_path / "wheels"
+        wheels.mkdir()
+        call = "import velbrin_build; velbrin_build.build_wheel(r'%s')" % wheels
+        done = subprocess.run([sys.executable, "-B", "-c", call], capture_output=True, text=True,
+                              env=dict(os.environ, PYTHONPATH=str(python_dir / "build_backend"), **env))
+        assert (done.returncode, done.stderr) == (1, message)
+        assert list(wheels.iterdir()) == []
+        wheels.rmdir()

@@ -24,7 +24,7 @@ r = velbrin.render(a8)
 changed: npt.NDArray[np.float32] = r
 velbrin.render(a8, tiling="wrap")
 velbrin.render(a8, distnace=3)
-reveal_type(velbrin.info()["parameters"][0]["default_number"])
+reveal_type(velbrin.info()["parameters"][0]["default_1_based"])
 '''
 
 

@@ -193,7 +193,7 @@ def info():
     parameters: one dict per parameter after the input layer, with index,
     name, id, type, collapsed (whether it starts collapsed) and, by type,
     default, valid and slider ranges, decimals, percent, popup entries. A
-    popup's default is the name of its default entry; default_number is the
+    popup's default is the name of its default entry; default_1_based is the
     host's 1-based number of that entry.
     """
     return _velbrin.info()

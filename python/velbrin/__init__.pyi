@@ -69,7 +69,7 @@ class _Parameter(TypedDict, total=False):
     type: str
     collapsed: bool
     default: Any
-    default_number: int
+    default_1_based: int
     valid: Tuple[float, float]
     slider: Tuple[float, float]
     decimals: int

@@ -118,6 +118,21 @@ TEST_F(CommandLineErrors, WithoutACommandTheUsageShows)
     }
 }
 
+TEST_F(CommandLineErrors, AnUnknownCommandIsNamedWithTheNearestOne)
+{
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
+        {{"rendr", "in.png", "out.png"}, "velbrin: error: unknown command 'rendr'; did you mean render?\n"},
+        {{"infos"}, "velbrin: error: unknown command 'infos'; did you mean info?\n"},
+        {{"paint"}, "velbrin: error: unknown command 'paint'\n"},
+    };
+    for (const auto& [args, message] : cases) {
+        const test::RunResult run = RunVelbrinProgram(args);
+        EXPECT_EQ(run.status, 2) << args[0];
+        EXPECT_EQ(run.err, message);
+        EXPECT_EQ(run.out, "");
+    }
+}
+
 TEST_F(CommandLineErrors, VersionAsOptionAndCommand)
 {
     for (const char* arg : {"--version", "version"}) {
