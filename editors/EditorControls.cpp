@@ -45,6 +45,7 @@ EditorControls Build()
 {
     EditorControls c;
     c.service = "frei0r.rq_velbrin";
+    c.shotcutName = "rq_velbrin";
     c.referenceWidth = frei0r::SpecOf(frei0r::kReferenceWidth).name;
     c.name = "RQ Velbrin";
     c.description = "Red, green and blue moved, scaled and turned apart.";

@@ -31,6 +31,7 @@ struct EditorControls {
     std::vector<Slider> sliders;  // every one keyframable
     std::vector<Choice> choices;
     const char* service;          // MLT's name of the filter
+    const char* shotcutName;      // Shotcut's own name for it, saved as shotcut:filter
     const char* referenceWidth;   // the parameter an editor sets to the project width
     const char* name;             // what the editors list
     const char* description;

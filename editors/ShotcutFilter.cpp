@@ -67,6 +67,7 @@ void WriteShotcutMeta(std::ostream& out)
         << "    keywords: qsTr('colour channels offset split rgb', 'search keywords for the " << controls.name
         << " video filter') + ' velbrin'\n"
         << "    mlt_service: \"" << controls.service << "\"\n"
+        << "    objectName: \"" << controls.shotcutName << "\"\n"
         << "    qml: \"ui.qml\"\n\n"
         << "    keyframes {\n"
         << "        allowAnimateIn: true\n"

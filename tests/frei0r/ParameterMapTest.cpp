@@ -96,7 +96,9 @@ TEST(Frei0rParameterMap, ScalesDistanceByFrameWidthOverReferenceWidthAndNothingE
         {0.0, 0.3, 150.0},     // the frame's own width: the distance as it was
         {640.0, 0.3, 150.0},   // equal widths: exactly the distance
         {1280.0, 0.3, 75.0},   // a half-size preview of a 1280-wide project
-        {320.0, 0.3, 300.0},   {1920.0, 0.3, 150.0 * (640.0 / 1920.0)},  // the quotient first
+        {320.0, 0.3, 300.0},
+        // The quotient first: 5 * 640 / 1920 would round to 1.6666666666666667.
+        {1920.0, 0.01, 1.6666666666666665},
         {-640.0, 0.3, 150.0},  // not a width: the frame's own
         {1e-310, 0.0, 0.0},    // the quotient overflows; zero stays zero
         {1e-310, 0.3, 30000.0},

@@ -151,7 +151,9 @@ def check_shotcut(setup, checks):
         print("qmllint not found: the QML files are checked by their tables only")
     meta_text, ui_text = meta.read_text(), ui.read_text()
     checks.expect('mlt_service: "frei0r.rq_velbrin"' in meta_text, "Shotcut: the description names the filter")
-    checks.expect("'reference_width', profile.width" in ui_text, "Shotcut: the reference width is the project's")
+    checks.expect('objectName: "rq_velbrin"' in meta_text, "Shotcut: its name for the filter, as projects save it")
+    checks.expect("filter.set('reference_width', profile.width)" in ui_text,
+                  "Shotcut: the reference width is the project's")
     checks.expect("threads" not in re.sub(r"//.*", "", ui_text), "Shotcut: the panel never sets threads")
     curves = {m[1]: (float(m[2]), float(m[3])) for m in
               re.finditer(r"property: '(\w+)'\s+isCurve: true\s+minimum: (\S+)\s+maximum: (\S+)", meta_text)}

@@ -133,12 +133,16 @@ def check_preview(setup, image, profile):
         worst = largest_difference(setup, unscaled, downscaled, margin)
         expect(setup, worst is not None and worst > 1, f"half-size preview without it, tiling {tiling}: {worst} apart")
 
-        # 0 and the frame's own width: the bits of the filter without the parameter.
+        # Unset, 0 and the frame's own width: the bits of velbrin, which has no
+        # reference width, at the same distance in pixels.
+        reference = setup.reference(image, {"distance": 40.0, "direction": 90.0, "tiling": tiling},
+                                    setup.work / f"velbrin-{tiling}.png")
         plain = melt(setup, clip + ["-attach", "frei0r.rq_velbrin", *params], f"plain-{tiling}")[0]
         zero = melt(setup, clip + ["-attach", "frei0r.rq_velbrin", *params, "reference_width=0"],
                     f"zero-{tiling}")[0]
-        setup.expect_same(zero, plain, f"reference width 0, tiling {tiling}")
-        setup.expect_same(full, plain, f"reference width {WIDTH} at full size, tiling {tiling}")
+        setup.expect_same(plain, reference, f"reference width unset, tiling {tiling}")
+        setup.expect_same(zero, reference, f"reference width 0, tiling {tiling}")
+        setup.expect_same(full, reference, f"reference width {WIDTH} at full size, tiling {tiling}")
 
 
 def main():
