@@ -151,20 +151,25 @@ TEST(OfxHostBehaviour, TilesAndStripsRenderTheBitsOfAWholeFrame)
     for (const char* depth : kDepths) {
         for (double rotation : {0.0, 23.0}) {
             for (double tiling : {0.0, 1.0, 2.0, 3.0}) {
-                for (bool far : {false, true}) {
+                for (const std::string spread : {"near", "far", "apart"}) {
                     SCOPED_TRACE(std::string(depth) + " rotation " + std::to_string(rotation) + " tiling " +
-                                 std::to_string(tiling) + (far ? " far" : " near"));
+                                 std::to_string(tiling) + " " + spread);
                     const ofxhost::HostImage source = SoftSource(depth);
                     ofxhost::TestHost host(PluginPath(), {}, 2);
                     SetOffsetSettings(host, rotation);
                     host.SetParam(ofx::kParamTiling, {tiling});
-                    if (far) {
+                    if (spread == "far") {
                         // All three copies moved past the layer's width, so
                         // that tiles read wholly from one folded copy of it.
                         host.SetParam(ofx::kParamDistance, {47.25});
                         for (const char* weight : {ofx::kParamWeightRed, ofx::kParamWeightGreen, ofx::kParamWeightBlue}) {
                             host.SetParam(weight, {100.0});
                         }
+                    } else if (spread == "apart") {
+                        // Red and blue a third of the layer either side of
+                        // green: a tile's copies read separate columns.
+                        host.SetParam(ofx::kParamDistance, {13.5});
+                        host.SetParam(ofx::kParamDirection, {90.0});
                     }
                     ofxhost::RenderRequest request = RequestFor(source, depth);
                     const ofxhost::RenderResult whole = host.Render(request);
