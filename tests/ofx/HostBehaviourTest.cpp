@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,19 @@ TEST(OfxHostBehaviour, TheAnchorStartsAtTheProjectCentreWhetherOrNotTheHostTakes
         ofxhost::TestHost host(PluginPath(), strict ? ofxhost::StrictHost() : ofxhost::Faults{});
         ASSERT_EQ(host.Setup().createInstance, kOfxStatOK);
         EXPECT_EQ(host.Instance().params.params.at(ofx::kParamAnchor)->values, (std::vector<double>{960.0, 540.0}));
+        if (strict) {
+            // Every other property the plug-in sets, in every action, is one
+            // an OpenFX 1.1 host knows by that name.
+            const ofxhost::HostImage source = SoftSource(kOfxBitDepthFloat);
+            ofxhost::RenderRequest request = RequestFor(source, kOfxBitDepthFloat);
+            ofxhost::PropertySet preferences;
+            EXPECT_EQ(host.ClipPreferences(request, preferences), kOfxStatOK);
+            EXPECT_EQ(host.Render(request).status, kOfxStatOK);
+            host.SetParam(ofx::kParamDistance, {0.0});
+            EXPECT_EQ(host.IsIdentity(request).status, kOfxStatOK);
+            EXPECT_EQ(host.RefusedProperties(), (std::set<std::string>{"OfxParamPropDefaultCoordinateSystem",
+                                                                       "kOfxParamPropUseHostOverlayHandle"}));
+        }
     }
 }
 
