@@ -231,6 +231,27 @@ bool SameImage(const ofxhost::HostImage& a, const ofxhost::HostImage& b)
     return true;
 }
 
+// Every pair of colour level and alpha level at 8 bits (at 16 bits, pairs
+// spread over the range with odd low bits), colour no higher than alpha when
+// premultiplied: an identity the host is told of must hold for each.
+ofxhost::HostImage LevelPairs(const std::string& depth, bool premultiplied)
+{
+    const OfxRectI rect{0, 0, 256, 256};
+    ofxhost::HostImage image(rect, rect, depth);
+    const bool shorts = depth == kOfxBitDepthShort;
+    const auto level = [shorts](int i, int odd) { return shorts ? i * 257 - (i > 0 ? (i * odd) % 257 : 0) : i; };
+    for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            const double alpha = level(y, 13);
+            const double colours[3] = {static_cast<double>(level(x, 7)), static_cast<double>(level(255 - x, 3)),
+                                       static_cast<double>(level((x * 37 + y) % 256, 11))};
+            for (int c = 0; c < 3; ++c) image.Set(x, y, c, premultiplied ? std::min(colours[c], alpha) : colours[c]);
+            image.Set(x, y, 3, alpha);
+        }
+    }
+    return image;
+}
+
 TEST(OfxHostBehaviour, TheHostIsToldOfIdentityOnlyWhereTheRenderAgrees)
 {
     struct Case {
@@ -253,8 +274,10 @@ TEST(OfxHostBehaviour, TheHostIsToldOfIdentityOnlyWhereTheRenderAgrees)
     for (const char* depth : kDepths) {
         for (const char* alpha : {kOfxImageUnPreMultiplied, kOfxImagePreMultiplied}) {
             const bool premultiplied = std::string(alpha) == kOfxImagePreMultiplied;
-            const ofxhost::HostImage source =
-                premultiplied ? Converted(SoftSource(depth), true) : SoftSource(depth);
+            const bool whole = std::string(depth) != kOfxBitDepthFloat;
+            const ofxhost::HostImage source = whole          ? LevelPairs(depth, premultiplied)
+                                              : premultiplied ? Converted(SoftSource(depth), true)
+                                                              : SoftSource(depth);
             for (const Case& c : cases) {
                 SCOPED_TRACE(std::string(depth) + " " + alpha + " " + c.name);
                 ofxhost::TestHost host(PluginPath());
