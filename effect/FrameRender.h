@@ -8,7 +8,6 @@
 // the right, y downwards, origin at the layer's top-left).
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -30,47 +29,6 @@ struct FrameGeometry {
     LayerRect window;                      // layer pixels to render, not empty
 };
 
-// Columns [left, right) of one layer row.
-struct ColumnSpan {
-    std::int32_t left, right;
-};
-
-// The columns of one layer row that any copy reads, as disjoint spans from
-// left to right.
-struct RowSpans {
-    ColumnSpan span[3];
-    int count = 0;
-    const ColumnSpan* begin() const { return span; }
-    const ColumnSpan* end() const { return span + count; }
-};
-
-inline RowSpans ColumnsRead(const CopyReach& copies, std::int32_t row)
-{
-    RowSpans found;
-    for (const LayerRect& r : copies.of) {
-        if (row < r.top || row >= r.bottom || r.left >= r.right) continue;
-        // Insert in order of left ends, merging with every span it meets.
-        ColumnSpan next{r.left, r.right};
-        RowSpans kept;
-        for (const ColumnSpan& s : found) {
-            if (s.right < next.left || next.right < s.left) {
-                kept.span[kept.count++] = s;
-            } else {
-                next = {std::min(s.left, next.left), std::max(s.right, next.right)};
-            }
-        }
-        int at = kept.count;
-        while (at > 0 && kept.span[at - 1].left > next.left) {
-            kept.span[at] = kept.span[at - 1];
-            --at;
-        }
-        kept.span[at] = next;
-        ++kept.count;
-        found = kept;
-    }
-    return found;
-}
-
 // Renders `geometry.window`. `sourcePixel(column, row)` is the address of the
 // Source's layer pixel (column, row), anywhere in `held`, with the rest of
 // that row to the right of it; `outputRow(row)` the address of the output
@@ -91,33 +49,29 @@ bool RenderWindow(const RawParameters& raw, DownsampleRatio ratioX, DownsampleRa
     RenderContext context{};
     BuildRenderContext(raw, ratioX, ratioY, nullptr, {0, 0, 0, 0}, geometry.layerWidth, geometry.layerHeight,
                        context);
-    CopyReach copies = SourceReachOfCopies(context, window);
-    for (LayerRect& r : copies.of) r = Intersect(geometry.held, r);
-    const LayerRect reach = Around(copies);
+    const LayerRect reach = Intersect(geometry.held, SourceReach(context, window));
 
     const std::int32_t width = reach.right - reach.left;
     const std::int32_t height = reach.bottom - reach.top;
     if (width > std::numeric_limits<std::int32_t>::max() / static_cast<std::int32_t>(sizeof(CorePixel))) {
         throw std::length_error("Source rows too long for the core");
     }
-    // Only the copies' own rectangles are converted; the core reads nothing
-    // else, so the pixels between them are left uninitialised.
+    // Left uninitialised: every pixel is written before the core reads it.
     const std::unique_ptr<CorePixel[]> pixels(
         new CorePixel[static_cast<std::size_t>(width) * static_cast<std::size_t>(height)]);
     const auto heldRow = [&](std::int32_t row) { return pixels.get() + static_cast<std::size_t>(row) * width; };
     if (!runBands(0, height, [&](RowBand band) {
             for (std::int32_t row = band.first; row < band.last; ++row) {
-                const std::int32_t layerRow = reach.top + row;
-                for (const ColumnSpan& span : ColumnsRead(copies, layerRow)) {
-                    CorePixel* into = heldRow(row) + (span.left - reach.left);
-                    ToCoreRow(sourcePixel(span.left, layerRow), into, span.right - span.left);
-                    if (alpha == AlphaMode::Premultiplied) UnpremultiplyRow(into, span.right - span.left);
-                }
+                CorePixel* into = heldRow(row);
+                ToCoreRow(sourcePixel(reach.left, reach.top + row), into, width);
+                if (alpha == AlphaMode::Premultiplied) UnpremultiplyRow(into, width);
             }
         })) {
         return false;
     }
 
+    // The maps stay; only the Source fields change (as BuildRenderContext
+    // would set them for this buffer), so a call pays for the maps once.
     const SourceImage source{pixels.get(), width * static_cast<std::int32_t>(sizeof(CorePixel)), width, height};
     const bool converted = width > 0 && height > 0;
     context.source = converted ? &source : nullptr;

@@ -61,30 +61,30 @@ LayerRect Intersect(const LayerRect& a, const LayerRect& b)
     return r;
 }
 
-namespace {
-
-// What one copy's footprints can read over the window, folded.
-LayerRect ReachOfCopy(const RenderContext& context, const ChannelMap& m, const LayerRect& window)
+LayerRect SourceReach(const RenderContext& context, const LayerRect& window)
 {
     const LayerRect layer{0, 0, context.layerWidth, context.layerHeight};
+    if (window.left >= window.right || window.top >= window.bottom) return {0, 0, 0, 0};
     // The outermost pixel centres, formed as the compositor forms them.
     const double xs[2] = {static_cast<double>(window.left) + 0.5, static_cast<double>(window.right - 1) + 0.5};
     const double ys[2] = {static_cast<double>(window.top) + 0.5, static_cast<double>(window.bottom - 1) + 0.5};
     double lowU = std::numeric_limits<double>::infinity(), highU = -lowU, lowV = lowU, highV = -lowU;
-    for (double x : xs) {
-        for (double y : ys) {
-            // A footprint's corner, in the compositor's order of operations:
-            // each term rounds monotonically, so over the window's centres
-            // the corners' extremes lie at its four outermost centres.
-            const double u = (m.m00 * x + m.m01 * y) + m.tx - 0.5;
-            const double v = (m.m10 * x + m.m11 * y) + m.ty - 0.5;
-            // NaN would slip past min and max (and past the limits below),
-            // leaving no bounds at all: such maps may read anywhere.
-            if (!std::isfinite(u) || !std::isfinite(v)) return layer;
-            lowU = std::min(lowU, u);
-            highU = std::max(highU, u);
-            lowV = std::min(lowV, v);
-            highV = std::max(highV, v);
+    for (const ChannelMap& m : context.channels) {
+        for (double x : xs) {
+            for (double y : ys) {
+                // A footprint's corner, in the compositor's order of operations:
+                // each term rounds monotonically, so over the window's centres
+                // the corners' extremes lie at its four outermost centres.
+                const double u = (m.m00 * x + m.m01 * y) + m.tx - 0.5;
+                const double v = (m.m10 * x + m.m11 * y) + m.ty - 0.5;
+                // NaN would slip past min and max (and past the limits below),
+                // leaving no bounds at all: such maps may read anywhere.
+                if (!std::isfinite(u) || !std::isfinite(v)) return layer;
+                lowU = std::min(lowU, u);
+                highU = std::max(highU, u);
+                lowV = std::min(lowV, v);
+                highV = std::max(highV, v);
+            }
         }
     }
     // Past this the sampler's coordinates leave 32 bits and fold in ways a
@@ -100,36 +100,6 @@ LayerRect ReachOfCopy(const RenderContext& context, const ChannelMap& m, const L
     if (columns.first > columns.last || rows.first > rows.last) return {0, 0, 0, 0};
     return Intersect(layer, {static_cast<std::int32_t>(columns.first), static_cast<std::int32_t>(rows.first),
                              static_cast<std::int32_t>(columns.last + 1), static_cast<std::int32_t>(rows.last + 1)});
-}
-
-}  // namespace
-
-CopyReach SourceReachOfCopies(const RenderContext& context, const LayerRect& window)
-{
-    CopyReach reach{};
-    if (window.left >= window.right || window.top >= window.bottom) return reach;
-    for (int k = 0; k < 3; ++k) reach.of[k] = ReachOfCopy(context, context.channels[k], window);
-    return reach;
-}
-
-LayerRect Around(const CopyReach& reach)
-{
-    LayerRect around{0, 0, 0, 0};
-    for (const LayerRect& r : reach.of) {
-        if (r.left >= r.right || r.top >= r.bottom) continue;
-        if (around.left >= around.right) {
-            around = r;
-            continue;
-        }
-        around = {std::min(around.left, r.left), std::min(around.top, r.top), std::max(around.right, r.right),
-                  std::max(around.bottom, r.bottom)};
-    }
-    return around;
-}
-
-LayerRect SourceReach(const RenderContext& context, const LayerRect& window)
-{
-    return Around(SourceReachOfCopies(context, window));
 }
 
 }  // namespace velbrin

@@ -6,7 +6,7 @@
 
 namespace velbrin {
 
-// A layer rectangle holding every source pixel the render of `window`
+// The layer rectangle holding every source pixel the render of `window`
 // (layer pixels) can read through the context's channel maps, tiling folded
 // in: each copy's footprint corners, evaluated exactly as the compositor
 // evaluates them at the window's outermost pixel centres, and the pixel past
@@ -14,16 +14,6 @@ namespace velbrin {
 // the reach cannot be bounded (non-finite maps, positions past 2^30) it is
 // the whole layer.
 LayerRect SourceReach(const RenderContext& context, const LayerRect& window);
-
-// The same for each copy on its own (red, green, blue): copies moved far
-// apart read separate rectangles, and the pixels between them are never read.
-struct CopyReach {
-    LayerRect of[3];
-};
-CopyReach SourceReachOfCopies(const RenderContext& context, const LayerRect& window);
-
-// The smallest rectangle holding the non-empty ones of `reach` ({0,0,0,0} if none).
-LayerRect Around(const CopyReach& reach);
 
 // The intersection of two layer rectangles; empty ones come back as {0,0,0,0}.
 LayerRect Intersect(const LayerRect& a, const LayerRect& b);
