@@ -171,6 +171,42 @@ double WideSinCos(double x, bool sine) {
     return wide::RoundToDouble(value, 0, 320);
 }
 
+// A render builds its maps on every call, and hosts that render a frame in
+// tiles or strips make one call per tile with the same settings: each thread
+// keeps its last few wide results, so only a changed setting pays for the
+// wide evaluation (some 10 to 100 microseconds each).
+std::uint64_t BitsOf(double value) {  // std::bit_cast is missing from some builds' C++ libraries
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// The last results of `evaluate` on this thread, keyed by the bits of its
+// two arguments. No key is all zero bits: sin and cos key the angle with a
+// nonzero tag, and pow never gets here with x = +0.
+template <double (*evaluate)(double, double)>
+double Remembered(double x, double y) {
+    struct Entry {
+        std::uint64_t x, y;
+        double value;
+    };
+    thread_local std::array<Entry, 8> entries{};
+    thread_local unsigned next = 0;
+    const std::uint64_t xBits = BitsOf(x);
+    const std::uint64_t yBits = BitsOf(y);
+    for (const Entry& entry : entries) {
+        if (entry.x == xBits && entry.y == yBits) return entry.value;
+    }
+    const double value = evaluate(x, y);
+    entries[next++ % entries.size()] = {xBits, yBits, value};
+    return value;
+}
+
+// y is 1 for sine and 2 for cosine.
+double WideSinCosOf(double x, double which) { return WideSinCos(x, which == 1.0); }
+
+double RememberedWideSinCos(double x, bool sine) { return Remembered<WideSinCosOf>(x, sine ? 1.0 : 2.0); }
+
 double SinCos(double x, bool sine) {
     if (std::isnan(x)) return x + x;
     if (std::isinf(x)) return std::numeric_limits<double>::quiet_NaN();
@@ -179,7 +215,7 @@ double SinCos(double x, bool sine) {
         const double fast = FastSinCos(x, sine);
         if (!std::isnan(fast)) return fast;
     }
-    return WideSinCos(x, sine);
+    return RememberedWideSinCos(x, sine);
 }
 
 // ln x for finite x > 0: (e - 1) ln 2 + 2 atanh((m - 1)/(m + 1)), m in [1, 2).
@@ -234,33 +270,6 @@ double WidePow(double x, double y) {
     return wide::RoundToDouble(sum, k2, 300);
 }
 
-// A render builds its maps on every call, and hosts that render a frame in
-// tiles or strips make one call per tile with the same Scale and weights:
-// each thread keeps its last few results, so only a changed setting pays for
-// the wide evaluation (some 100 microseconds).
-std::uint64_t BitsOf(double value) {  // std::bit_cast is missing from some builds' C++ libraries
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-double RememberedWidePow(double x, double y) {
-    struct Entry {
-        std::uint64_t x, y;
-        double value;
-    };
-    thread_local std::array<Entry, 8> entries{};  // x = +0 never reaches here: empty
-    thread_local unsigned next = 0;
-    const std::uint64_t xBits = BitsOf(x);
-    const std::uint64_t yBits = BitsOf(y);
-    for (const Entry& entry : entries) {
-        if (entry.x == xBits && entry.y == yBits) return entry.value;
-    }
-    const double value = WidePow(x, y);
-    entries[next++ % entries.size()] = {xBits, yBits, value};
-    return value;
-}
-
 }  // namespace
 
 double CorrectlyRoundedSin(double x) { return SinCos(x, true); }
@@ -286,7 +295,7 @@ double CorrectlyRoundedPow(double x, double y) {
     }
     if (x < 0 && !yInteger) return std::numeric_limits<double>::quiet_NaN();
     if (ax == 1.0) return negative ? -1.0 : 1.0;
-    const double magnitude = RememberedWidePow(ax, y);
+    const double magnitude = Remembered<WidePow>(ax, y);
     return negative ? -magnitude : magnitude;
 }
 

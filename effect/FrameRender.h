@@ -70,10 +70,16 @@ bool RenderWindow(const RawParameters& raw, DownsampleRatio ratioX, DownsampleRa
         return false;
     }
 
+    // The maps stay; only the Source fields change (as BuildRenderContext
+    // would set them for this buffer), so a call pays for the maps once.
     const SourceImage source{pixels.get(), width * static_cast<std::int32_t>(sizeof(CorePixel)), width, height};
-    context = RenderContext{};
-    BuildRenderContext(raw, ratioX, ratioY, width > 0 && height > 0 ? &source : nullptr, reach, geometry.layerWidth,
-                       geometry.layerHeight, context);
+    const bool converted = width > 0 && height > 0;
+    context.source = converted ? &source : nullptr;
+    context.sourceOriginX = reach.left;
+    context.sourceOriginY = reach.top;
+    context.sourceWidth = converted ? width : 0;
+    context.sourceHeight = converted ? height : 0;
+    DeriveFastPathFields(context);
     context.outputOriginX = window.left;
     context.outputOriginY = window.top;
 

@@ -57,15 +57,18 @@ bool FitsInt32(std::int64_t value)
 
 // The layer is the Source's region of definition. One that is infinite on a
 // side, or too large for the core's 32-bit layer, is read as the pixels the
-// host holds.
+// host holds; a held image too large as well is refused.
 Rect64 LayerOf(const FetchedImage& source)
 {
     const OfxRectI& rod = source.RegionOfDefinition();
     const bool infinite = rod.x1 == kOfxFlagInfiniteMin || rod.y1 == kOfxFlagInfiniteMin ||
                           rod.x2 == kOfxFlagInfiniteMax || rod.y2 == kOfxFlagInfiniteMax;
+    const auto fits = [](const Rect64& r) { return FitsInt32(r.x2 - r.x1) && FitsInt32(r.y2 - r.y1); };
     const Rect64 defined(rod);
-    if (!infinite && FitsInt32(defined.x2 - defined.x1) && FitsInt32(defined.y2 - defined.y1)) return defined;
-    return Rect64(source.Bounds());
+    if (!infinite && fits(defined)) return defined;
+    const Rect64 held(source.Bounds());
+    if (!fits(held)) throw StatusError(kOfxStatErrImageFormat, "a Source image wider or taller than 2^31 pixels");
+    return held;
 }
 
 // A pixel rectangle in the layer's coordinates (y downwards from its top).

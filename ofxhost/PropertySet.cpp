@@ -107,7 +107,7 @@ constexpr PropertyType TypeOf()
 // refuses the names it does not know.
 bool Refused(const char* name)
 {
-    const TestHost* host = TestHost::Current();
+    TestHost* host = TestHost::Current();
     return host != nullptr && host->RefusesProperty(name);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
 
 #include "ofxhost/Suites.h"
 
@@ -61,8 +62,69 @@ std::vector<OfxRectI> SplitWindow(const OfxRectI& window, Split split)
 Faults StrictHost()
 {
     Faults faults;
-    faults.refusedProperties = {kOfxParamPropDefaultCoordinateSystem, kOfxParamPropUseHostOverlayHandle};
+    faults.refusedProperties = {kOfxParamPropDefaultCoordinateSystem};
+    faults.refuseUnknownProperties = true;
     return faults;
+}
+
+bool TestHost::RefusesProperty(const char* name)
+{
+    if (faults_.refusedProperties.count(name) == 0 && (!faults_.refuseUnknownProperties || KnowsProperty(name))) {
+        return false;
+    }
+    const std::lock_guard lock(refusedMutex_);
+    refused_.insert(name);
+    return true;
+}
+
+std::set<std::string> TestHost::RefusedProperties()
+{
+    const std::lock_guard lock(refusedMutex_);
+    return refused_;
+}
+
+bool KnowsProperty(const std::string& name)
+{
+    // Spelt out here rather than taken from the plug-in's declarations, so
+    // that a misspelt name there is refused.
+    static const std::set<std::string> kKnown{
+        // Every object, the host, the effect and its instance.
+        "OfxPropName", "OfxPropLabel", "OfxPropShortLabel", "OfxPropLongLabel", "OfxPropType", "OfxPropTime",
+        "OfxPropAPIVersion", "OfxPropVersion", "OfxPropPluginDescription", "OfxPropInstanceData",
+        "OfxPropChangeReason", "OfxPropIsInteractive", "OfxImageEffectHostPropIsBackground",
+        "OfxImageEffectHostPropNativeOrigin", "OfxImageEffectPluginPropGrouping",
+        "OfxImageEffectPluginRenderThreadSafety", "OfxImageEffectPluginPropHostFrameThreading",
+        "OfxImageEffectPluginPropSingleInstance", "OfxImageEffectPropSupportedContexts",
+        "OfxImageEffectPropSupportedPixelDepths", "OfxImageEffectPropSupportedComponents",
+        "OfxImageEffectPropSupportsMultiResolution", "OfxImageEffectPropSupportsTiles",
+        "OfxImageEffectPropTemporalClipAccess", "OfxImageEffectPropMultipleClipDepths",
+        "OfxImageEffectPropSupportsMultipleClipPARs", "OfxImageEffectInstancePropSequentialRender",
+        "OfxImageEffectPropContext", "OfxImageEffectPropProjectSize", "OfxImageEffectPropProjectExtent",
+        "OfxImageEffectPropProjectOffset", "OfxImageEffectPropPixelAspectRatio", "OfxImageEffectPropFrameRate",
+        "OfxImageEffectInstancePropEffectDuration",
+        // Clips and images.
+        "OfxImageClipPropOptional", "OfxImageClipPropIsMask", "OfxImageClipPropFieldExtraction",
+        "OfxImageClipPropConnected", "OfxImageEffectPropPixelDepth", "OfxImageEffectPropComponents",
+        "OfxImageClipPropUnmappedPixelDepth", "OfxImageClipPropUnmappedComponents",
+        "OfxImageEffectPropPreMultiplication", "OfxImagePropPixelAspectRatio", "OfxImageEffectPropFrameRange",
+        "OfxImageClipPropFieldOrder", "OfxImageClipPropContinuousSamples", "OfxImageEffectFrameVarying",
+        "OfxImagePropData", "OfxImagePropBounds", "OfxImagePropRegionOfDefinition", "OfxImagePropRowBytes",
+        "OfxImageEffectPropRenderScale", "OfxImagePropField", "OfxImagePropUniqueIdentifier",
+        // Action arguments.
+        "OfxImageEffectPropRegionOfDefinition", "OfxImageEffectPropRegionOfInterest",
+        "OfxImageEffectPropRenderWindow", "OfxImageEffectPropFieldToRender", "OfxImageEffectPropFrameStep",
+        "OfxImageEffectPropSequentialRenderStatus", "OfxImageEffectPropInteractiveRenderStatus",
+        "OfxImageEffectPropRenderQualityDraft", "OfxImageEffectPropThumbnailRender",
+        // Parameters.
+        "OfxParamPropHint", "OfxParamPropScriptName", "OfxParamPropDefault", "OfxParamPropMin", "OfxParamPropMax",
+        "OfxParamPropDisplayMin", "OfxParamPropDisplayMax", "OfxParamPropIncrement", "OfxParamPropDigits",
+        "OfxParamPropAnimates", "OfxParamPropParent", "OfxParamPropChoiceOption", "OfxParamPropDoubleType",
+        "OfxParamPropPageChild", "OfxPluginPropParamPageOrder"};
+    for (const char* prefix : {"OfxImageClipPropComponents_", "OfxImageClipPropDepth_", "OfxImageClipPropPAR_",
+                               "OfxImageClipPropRoI_"}) {
+        if (name.rfind(prefix, 0) == 0 && name.size() > std::string_view(prefix).size()) return true;
+    }
+    return kKnown.count(name) != 0;
 }
 
 struct TestHost::Binary {

@@ -63,13 +63,21 @@ struct Faults {
     // Names every property set refuses to store (kOfxStatErrUnknown), as a
     // host refuses what it does not know.
     std::set<std::string> refusedProperties;
+    // Refuses, as well, every name outside the OpenFX 1.1 properties this
+    // host knows (KnowsProperty), as a real host refuses a name it has never
+    // heard of, misspelt ones included.
+    bool refuseUnknownProperties = false;
     std::map<std::string, FetchFault> fetch;  // by clip name
     int abortFromCall = -1;                // abort() says yes from this 0-based call on
 };
 
-// A host that knows only the properties of OpenFX 1.1: it refuses the anchor's
-// normalised default, the overlay handle and hints are kept.
+// A host that knows only the properties of OpenFX 1.1 and refuses any other:
+// the anchor's normalised default (1.2) and the overlay handle among them.
 Faults StrictHost();
+
+// Whether the name is one of the OpenFX 1.1 properties an image effect host
+// knows, per-clip names (OfxImageClipPropRoI_Source and the like) included.
+bool KnowsProperty(const std::string& name);
 
 // How the host splits a render window into render calls.
 enum class Split { Whole, Tiles4x4, Rows };
@@ -137,7 +145,10 @@ public:
     // Asks for the clip preferences of the request's clips.
     OfxStatus ClipPreferences(const RenderRequest& request, PropertySet& out);
 
-    bool RefusesProperty(const char* name) const { return faults_.refusedProperties.count(name) != 0; }
+    // Whether a property set refuses to store `name`; each refused name is
+    // remembered for RefusedProperties().
+    bool RefusesProperty(const char* name);
+    std::set<std::string> RefusedProperties();
     // Messages the plug-in posted through the message suite, "type: text".
     void Post(std::string message);
     std::vector<std::string> Messages();
@@ -165,6 +176,8 @@ private:
     OfxRectI PrepareClips(const RenderRequest& request, HostImage& output);
     void ReleaseClips();
     std::vector<std::string> messages_;
+    std::mutex refusedMutex_;
+    std::set<std::string> refused_;
 
     struct Binary;
     std::unique_ptr<Binary> binary_;

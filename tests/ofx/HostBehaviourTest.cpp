@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,19 @@ TEST(OfxHostBehaviour, TheAnchorStartsAtTheProjectCentreWhetherOrNotTheHostTakes
         ofxhost::TestHost host(PluginPath(), strict ? ofxhost::StrictHost() : ofxhost::Faults{});
         ASSERT_EQ(host.Setup().createInstance, kOfxStatOK);
         EXPECT_EQ(host.Instance().params.params.at(ofx::kParamAnchor)->values, (std::vector<double>{960.0, 540.0}));
+        if (strict) {
+            // Every other property the plug-in sets, in every action, is one
+            // an OpenFX 1.1 host knows by that name.
+            const ofxhost::HostImage source = SoftSource(kOfxBitDepthFloat);
+            ofxhost::RenderRequest request = RequestFor(source, kOfxBitDepthFloat);
+            ofxhost::PropertySet preferences;
+            EXPECT_EQ(host.ClipPreferences(request, preferences), kOfxStatOK);
+            EXPECT_EQ(host.Render(request).status, kOfxStatOK);
+            host.SetParam(ofx::kParamDistance, {0.0});
+            EXPECT_EQ(host.IsIdentity(request).status, kOfxStatOK);
+            EXPECT_EQ(host.RefusedProperties(), (std::set<std::string>{"OfxParamPropDefaultCoordinateSystem",
+                                                                       "kOfxParamPropUseHostOverlayHandle"}));
+        }
     }
 }
 
@@ -151,20 +165,25 @@ TEST(OfxHostBehaviour, TilesAndStripsRenderTheBitsOfAWholeFrame)
     for (const char* depth : kDepths) {
         for (double rotation : {0.0, 23.0}) {
             for (double tiling : {0.0, 1.0, 2.0, 3.0}) {
-                for (bool far : {false, true}) {
+                for (const std::string spread : {"near", "far", "apart"}) {
                     SCOPED_TRACE(std::string(depth) + " rotation " + std::to_string(rotation) + " tiling " +
-                                 std::to_string(tiling) + (far ? " far" : " near"));
+                                 std::to_string(tiling) + " " + spread);
                     const ofxhost::HostImage source = SoftSource(depth);
                     ofxhost::TestHost host(PluginPath(), {}, 2);
                     SetOffsetSettings(host, rotation);
                     host.SetParam(ofx::kParamTiling, {tiling});
-                    if (far) {
+                    if (spread == "far") {
                         // All three copies moved past the layer's width, so
                         // that tiles read wholly from one folded copy of it.
                         host.SetParam(ofx::kParamDistance, {47.25});
                         for (const char* weight : {ofx::kParamWeightRed, ofx::kParamWeightGreen, ofx::kParamWeightBlue}) {
                             host.SetParam(weight, {100.0});
                         }
+                    } else if (spread == "apart") {
+                        // Red and blue a third of the layer either side of
+                        // green: a tile's copies read separate columns.
+                        host.SetParam(ofx::kParamDistance, {13.5});
+                        host.SetParam(ofx::kParamDirection, {90.0});
                     }
                     ofxhost::RenderRequest request = RequestFor(source, depth);
                     const ofxhost::RenderResult whole = host.Render(request);
@@ -212,6 +231,27 @@ bool SameImage(const ofxhost::HostImage& a, const ofxhost::HostImage& b)
     return true;
 }
 
+// Every pair of colour level and alpha level at 8 bits (at 16 bits, pairs
+// spread over the range with odd low bits), colour no higher than alpha when
+// premultiplied: an identity the host is told of must hold for each.
+ofxhost::HostImage LevelPairs(const std::string& depth, bool premultiplied)
+{
+    const OfxRectI rect{0, 0, 256, 256};
+    ofxhost::HostImage image(rect, rect, depth);
+    const bool shorts = depth == kOfxBitDepthShort;
+    const auto level = [shorts](int i, int odd) { return shorts ? i * 257 - (i > 0 ? (i * odd) % 257 : 0) : i; };
+    for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            const double alpha = level(y, 13);
+            const double colours[3] = {static_cast<double>(level(x, 7)), static_cast<double>(level(255 - x, 3)),
+                                       static_cast<double>(level((x * 37 + y) % 256, 11))};
+            for (int c = 0; c < 3; ++c) image.Set(x, y, c, premultiplied ? std::min(colours[c], alpha) : colours[c]);
+            image.Set(x, y, 3, alpha);
+        }
+    }
+    return image;
+}
+
 TEST(OfxHostBehaviour, TheHostIsToldOfIdentityOnlyWhereTheRenderAgrees)
 {
     struct Case {
@@ -234,8 +274,10 @@ TEST(OfxHostBehaviour, TheHostIsToldOfIdentityOnlyWhereTheRenderAgrees)
     for (const char* depth : kDepths) {
         for (const char* alpha : {kOfxImageUnPreMultiplied, kOfxImagePreMultiplied}) {
             const bool premultiplied = std::string(alpha) == kOfxImagePreMultiplied;
-            const ofxhost::HostImage source =
-                premultiplied ? Converted(SoftSource(depth), true) : SoftSource(depth);
+            const bool whole = std::string(depth) != kOfxBitDepthFloat;
+            const ofxhost::HostImage source = whole          ? LevelPairs(depth, premultiplied)
+                                              : premultiplied ? Converted(SoftSource(depth), true)
+                                                              : SoftSource(depth);
             for (const Case& c : cases) {
                 SCOPED_TRACE(std::string(depth) + " " + alpha + " " + c.name);
                 ofxhost::TestHost host(PluginPath());
