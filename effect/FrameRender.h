@@ -11,14 +11,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <memory>
+#include <new>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 #include "core/RenderContext.h"
 #include "effect/CoreRows.h"
 #include "effect/Premultiplication.h"
 #include "effect/RowBands.h"
+#include "effect/ScratchPool.h"
 #include "effect/SourceReach.h"
 
 namespace velbrin {
@@ -34,15 +36,17 @@ struct FrameGeometry {
 // that row to the right of it; `outputRow(row)` the address of the output
 // pixel at (window.left, row). `runBands(first, last, work)` calls
 // work(RowBand) over bands covering rows [first, last) on any threads and
-// returns false when the render is to stop. Returns false when it stopped.
-// Throws std::length_error for rows the core cannot address and
-// std::bad_alloc when memory runs out.
+// returns false when the render is to stop. The converted Source lives in
+// memory borrowed from `scratch`, or in fresh memory where it is null.
+// Returns false when it stopped. Throws std::length_error for rows the core
+// cannot address and std::bad_alloc when memory runs out.
 template <class Component, class SourcePixel, class OutputRow, class RunBands>
 bool RenderWindow(const RawParameters& raw, DownsampleRatio ratioX, DownsampleRatio ratioY,
                   const FrameGeometry& geometry, AlphaMode alpha, const SourcePixel& sourcePixel,
-                  const OutputRow& outputRow, const RunBands& runBands)
+                  const OutputRow& outputRow, const RunBands& runBands, ScratchPool* scratch = nullptr)
 {
     using CorePixel = CorePixelFor<Component>;
+    static_assert(std::is_trivially_copyable_v<CorePixel> && alignof(CorePixel) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
     const LayerRect& window = geometry.window;
 
     // The maps first, without a Source: they tell which pixels to convert.
@@ -56,10 +60,14 @@ bool RenderWindow(const RawParameters& raw, DownsampleRatio ratioX, DownsampleRa
     if (width > std::numeric_limits<std::int32_t>::max() / static_cast<std::int32_t>(sizeof(CorePixel))) {
         throw std::length_error("Source rows too long for the core");
     }
-    // Left uninitialised: every pixel is written before the core reads it.
-    const std::unique_ptr<CorePixel[]> pixels(
-        new CorePixel[static_cast<std::size_t>(width) * static_cast<std::size_t>(height)]);
-    const auto heldRow = [&](std::int32_t row) { return pixels.get() + static_cast<std::size_t>(row) * width; };
+    // Not initialised: every pixel is written before the core reads it. The
+    // pixels are trivial types, which the byte buffer holds as an array.
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (count > std::numeric_limits<std::size_t>::max() / sizeof(CorePixel)) throw std::bad_alloc();
+    const ScratchPool::Lease memory =
+        scratch != nullptr ? scratch->Acquire(count * sizeof(CorePixel)) : ScratchPool::Fresh(count * sizeof(CorePixel));
+    CorePixel* const pixels = static_cast<CorePixel*>(memory.Data());
+    const auto heldRow = [&](std::int32_t row) { return pixels + static_cast<std::size_t>(row) * width; };
     if (!runBands(0, height, [&](RowBand band) {
             for (std::int32_t row = band.first; row < band.last; ++row) {
                 CorePixel* into = heldRow(row);
@@ -72,7 +80,7 @@ bool RenderWindow(const RawParameters& raw, DownsampleRatio ratioX, DownsampleRa
 
     // The maps stay; only the Source fields change (as BuildRenderContext
     // would set them for this buffer), so a call pays for the maps once.
-    const SourceImage source{pixels.get(), width * static_cast<std::int32_t>(sizeof(CorePixel)), width, height};
+    const SourceImage source{pixels, width * static_cast<std::int32_t>(sizeof(CorePixel)), width, height};
     const bool converted = width > 0 && height > 0;
     context.source = converted ? &source : nullptr;
     context.sourceOriginX = reach.left;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "effect/FrameRender.h"
+#include "effect/ScratchPool.h"
 #include "effect/UserValues.h"
 #include "ofx/HostSuites.h"
 #include "ofx/Identity.h"
@@ -106,6 +107,17 @@ struct RenderJob {
     AlphaMode alpha;
 };
 
+// Hosts that render a frame as tiles or strips call once per part, and each
+// call converts the Source part it reads: the memory for it is reused across
+// calls and instances, with at most this much of it kept while no render runs.
+constexpr std::size_t kIdleScratchBytes = std::size_t{128} << 20;
+
+ScratchPool& SourceScratch()
+{
+    static ScratchPool pool(kIdleScratchBytes);
+    return pool;
+}
+
 // False when the host asked to abort.
 template <class Component>
 bool RenderAtDepth(const RenderJob& job)
@@ -139,7 +151,7 @@ bool RenderAtDepth(const RenderJob& job)
     };
     return RenderWindow<Component>(raw, {job.ratioX.num, static_cast<std::uint32_t>(job.ratioX.den)},
                                    {job.ratioY.num, static_cast<std::uint32_t>(job.ratioY.den)}, geometry, job.alpha,
-                                   sourcePixel, outputRow, runBands);
+                                   sourcePixel, outputRow, runBands, &SourceScratch());
 }
 
 // Where the host could not hand over the Source, the render goes on with a
