@@ -72,6 +72,6 @@ PYBIND11_MODULE(_velbrin, m)
         },
         "image"_a, py::kw_only(), "anchor"_a, "distance"_a, "direction"_a, "scale"_a, "rotation"_a, "weights"_a,
         "hue"_a, "blend"_a, "tiling"_a, "downsample"_a, "region"_a, "render"_a, "depth"_a, "threads"_a);
-    m.def("info", [] { return python::EffectInfo(*python::NewEffect()); });
-    m.attr("__version__") = python::VersionOf(*python::NewEffect());
+    m.def("info", [] { return python::ToPython(bindings::EffectInfo(*python::NewEffect())); });
+    m.attr("__version__") = bindings::VersionOf(*python::NewEffect());
 }
