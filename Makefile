@@ -43,7 +43,7 @@ test-web: native web
 	cd $(WEB_TEST_DIR) && npm init -y >/dev/null && \
 	  npm install --offline --no-audit --no-fund $(CURDIR)/dist/npm/velbrin-*.tgz
 	VELBRIN_EXE=$(CURDIR)/dist/bin/velbrin VELBRIN_PHOTO_DIR=$(CURDIR)/build/native/photos \
-	  VELBRIN_NPM_DIR=$(CURDIR)/$(WEB_TEST_DIR) VELBRIN_PAGE=$(CURDIR)/dist/web/index.html \
+	  VELBRIN_PYTHON_DIR=$(CURDIR)/dist/python VELBRIN_NPM_DIR=$(CURDIR)/$(WEB_TEST_DIR) VELBRIN_PAGE=$(CURDIR)/dist/web/index.html \
 	  node --test web/test/
 
 # The Windows tests compare the shipped module with the native one, whose

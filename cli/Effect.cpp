@@ -44,13 +44,18 @@ testhost::World WorldFrom(const FileImage& image, int depth)
     return world;
 }
 
+LayerSize RenderResolution(LayerSize full, Downsample downsample)
+{
+    const PF_RationalScale ratio{downsample.num, static_cast<A_u_long>(downsample.den)};
+    return {testhost::DownsampledSize(full.width, ratio), testhost::DownsampledSize(full.height, ratio)};
+}
+
 }  // namespace
 
 FrameRequest FrameFor(const RenderOptions& options, LayerSize full, int layerDepth, const ParameterRanges& ranges,
                       const OptionNames& names)
 {
-    const PF_RationalScale ratio{options.downsample.num, static_cast<A_u_long>(options.downsample.den)};
-    const LayerSize render{testhost::DownsampledSize(full.width, ratio), testhost::DownsampledSize(full.height, ratio)};
+    const LayerSize render = RenderResolution(full, options.downsample);
 
     FrameRequest frame;
     frame.params = ToRawParameters(options, full, ranges, names);
@@ -61,6 +66,16 @@ FrameRequest FrameFor(const RenderOptions& options, LayerSize full, int layerDep
     }
     frame.depth = options.depth.value_or(layerDepth);
     return frame;
+}
+
+LayerSize ResultSize(const FrameRequest& frame, LayerSize full)
+{
+    const LayerSize render = RenderResolution(full, frame.downsample);
+    if (!frame.request) {
+        return render;
+    }
+    const LayerRect clip = ClipToLayer(*frame.request, render);
+    return {clip.right - clip.left, clip.bottom - clip.top};
 }
 
 std::filesystem::path ModulePathOr(const std::filesystem::path& modulePath)

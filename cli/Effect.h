@@ -56,6 +56,10 @@ private:
 FrameRequest FrameFor(const RenderOptions& options, LayerSize full, int layerDepth, const ParameterRanges& ranges,
                       const OptionNames& names = CommandLineNames());
 
+// The size of the image Effect::Render returns for `frame` on a layer of size
+// `full`: the render-resolution layer, or the request clipped to it.
+LayerSize ResultSize(const FrameRequest& frame, LayerSize full);
+
 // The module beside the running executable unless `modulePath` names another.
 std::filesystem::path ModulePathOr(const std::filesystem::path& modulePath);
 

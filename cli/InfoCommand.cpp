@@ -1,5 +1,6 @@
 #include "cli/InfoCommand.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -130,20 +131,51 @@ const FlagNames& OutFlag2Names()
     return names;
 }
 
-std::string FlagsText(A_long flags, const FlagNames& names)
+namespace {
+
+// The names of the set bits, and the set bits without a name.
+struct NamedFlags {
+    std::vector<std::string> names;
+    A_long unnamed = 0;
+};
+
+NamedFlags NameFlags(A_long flags, const FlagNames& names)
 {
-    std::string text = Format("0x%08X", static_cast<unsigned>(flags));
-    A_long unnamed = flags;
+    NamedFlags named{{}, flags};
     for (const auto& [bit, name] : names) {
         if (flags & bit) {
-            text += std::string(unnamed == flags ? ": " : ", ") + name;
-            unnamed &= ~bit;
+            named.names.emplace_back(name);
+            named.unnamed &= ~bit;
         }
     }
-    if (unnamed != 0 && unnamed != flags) {
-        text += Format(", other bits 0x%08X", static_cast<unsigned>(unnamed));
+    return named;
+}
+
+std::string FlagsText(A_long flags, const FlagNames& names)
+{
+    const NamedFlags named = NameFlags(flags, names);
+    std::string text = Format("0x%08X", static_cast<unsigned>(flags));
+    for (std::size_t i = 0; i < named.names.size(); ++i) {
+        text += (i == 0 ? ": " : ", ") + named.names[i];
+    }
+    if (named.unnamed != 0 && !named.names.empty()) {
+        text += Format(", other bits 0x%08X", static_cast<unsigned>(named.unnamed));
     }
     return text;
+}
+
+}  // namespace
+
+std::vector<std::string> FlagNameList(A_long flags, const FlagNames& names)
+{
+    NamedFlags named = NameFlags(flags, names);
+    for (int shift = 0; shift < 32; ++shift) {
+        const auto bit = static_cast<std::uint32_t>(1) << shift;
+        if (static_cast<std::uint32_t>(named.unnamed) & bit) {
+            named.names.push_back(Format("0x%08X", static_cast<unsigned>(bit)));
+        }
+    }
+    return named.names;
 }
 
 std::vector<std::string> Lines(const std::string& text)

@@ -30,6 +30,10 @@ using FlagNames = std::vector<std::pair<A_long, const char*>>;
 const FlagNames& OutFlagNames();
 const FlagNames& OutFlag2Names();
 
+// The names of the bits set in `flags`, a set bit without a name as its
+// hexadecimal value ("0x00000400"), lowest first after the named ones.
+std::vector<std::string> FlagNameList(A_long flags, const FlagNames& names);
+
 // The lines of a text, split at each carriage return or line feed.
 std::vector<std::string> Lines(const std::string& text);
 

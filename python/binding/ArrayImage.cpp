@@ -96,7 +96,7 @@ py::array Adopt(cli::Raster<Sample>&& raster)
 
 }  // namespace
 
-cli::FileImage RasterFromArray(const py::handle& image)
+ArrayLayer LayerOfArray(const py::handle& image)
 {
     if (!py::isinstance<py::array>(image)) {
         throw py::type_error("image: expected a numpy.ndarray, got " +
@@ -104,20 +104,33 @@ cli::FileImage RasterFromArray(const py::handle& image)
     }
     const auto array = py::reinterpret_borrow<py::array>(image);
     // isinstance on array_t compares dtypes as NumPy does, byte order included.
+    cli::SampleType type;
     if (py::isinstance<py::array_t<std::uint8_t>>(array)) {
-        CheckShape(array);
+        type = cli::SampleType::UInt8;
+    } else if (py::isinstance<py::array_t<std::uint16_t>>(array)) {
+        type = cli::SampleType::UInt16;
+    } else if (py::isinstance<py::array_t<float>>(array)) {
+        type = cli::SampleType::Float;
+    } else {
+        throw py::type_error("image: expected an array of uint8, uint16 or float32 in native byte order, got " +
+                             std::string(py::str(array.dtype())));
+    }
+    CheckShape(array);
+    return {{static_cast<std::int32_t>(array.shape(1)), static_cast<std::int32_t>(array.shape(0))}, type};
+}
+
+cli::FileImage RasterFromArray(const py::handle& image)
+{
+    const auto array = py::reinterpret_borrow<py::array>(image);
+    switch (LayerOfArray(image).type) {
+    case cli::SampleType::UInt8:
         return Copy<std::uint8_t>(array);
-    }
-    if (py::isinstance<py::array_t<std::uint16_t>>(array)) {
-        CheckShape(array);
+    case cli::SampleType::UInt16:
         return Copy<std::uint16_t>(array);
+    case cli::SampleType::Float:
+        break;
     }
-    if (py::isinstance<py::array_t<float>>(array)) {
-        CheckShape(array);
-        return Copy<float>(array);
-    }
-    throw py::type_error("image: expected an array of uint8, uint16 or float32 in native byte order, got " +
-                         std::string(py::str(array.dtype())));
+    return Copy<float>(array);
 }
 
 py::array ArrayFromRaster(cli::FileImage&& image)

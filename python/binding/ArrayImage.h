@@ -11,8 +11,19 @@
 #include <pybind11/numpy.h>
 
 #include "cli/Raster.h"
+#include "effect/UserValues.h"
 
 namespace velbrin::python {
+
+// The size and sample type of an accepted array.
+struct ArrayLayer {
+    LayerSize size;
+    cli::SampleType type;
+};
+
+// What RasterFromArray takes `image` for, with the same checks and errors,
+// without reading its samples.
+ArrayLayer LayerOfArray(const pybind11::handle& image);
 
 // A copy of `image`, so that nothing the caller does to the array afterwards
 // reaches a render. Throws pybind11::type_error for anything but an array of

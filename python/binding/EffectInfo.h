@@ -1,19 +1,13 @@
-// velbrin.info(): what `velbrin info` prints, as plain Python data read from
-// the module itself (registration, about text, global setup, parameters).
+// velbrin.info(): the library front ends' description of the effect
+// (bindings/EffectInfo.h) as plain Python data: dicts, lists, tuples.
 #pragma once
-
-#include <string>
 
 #include <pybind11/pybind11.h>
 
-#include "cli/Effect.h"
+#include "bindings/EffectInfo.h"
 
 namespace velbrin::python {
 
-pybind11::dict EffectInfo(cli::Effect& effect);
-
-// "1.0.0": version, sub-version and bug-fix of the version word the module
-// reports in global setup.
-std::string VersionOf(cli::Effect& effect);
+pybind11::object ToPython(const bindings::InfoValue& value);
 
 }  // namespace velbrin::python

@@ -81,9 +81,32 @@ def test_out_receives_the_result(rgba):
     velbrin.render(np.stack([rgba, rgba]), out=stack_out, **OPTIONS)
     assert same_bits(stack_out[1], expected)
 
-    for wrong in (np.empty(expected.shape, np.uint16), np.empty((3, 3, 4), np.uint8)):
-        with pytest.raises(ValueError, match=r"^out: expected an array of shape \(18, 23, 4\) and dtype uint8, got"):
-            velbrin.render(rgba, out=wrong, **OPTIONS)
+    # A region reaching past the layer, at a downsample: the clipped request.
+    clipped = {"downsample": (1, 3), "region": (-2, 1, 30, 5), "depth": 16}
+    expected = velbrin.render(rgba.astype(np.float64), **clipped)
+    assert expected.shape == (4, 8, 4)
+    out = np.empty_like(expected)
+    assert same_bits(velbrin.render(rgba.astype(np.float64), out=out, **clipped), expected)
+
+
+def test_a_wrong_out_is_refused_before_anything_renders(rgba, monkeypatch):
+    def no_render(*args, **kwargs):
+        raise AssertionError("rendered before checking out=")
+
+    monkeypatch.setattr(velbrin._velbrin, "render", no_render)
+    wrongs = [(rgba, np.empty((18, 23, 4), np.uint16), {}, r"\(18, 23, 4\) and dtype uint8, got shape \(18, 23, 4\)"),
+              (rgba, np.empty((3, 3, 4), np.uint8), {}, r"\(18, 23, 4\) and dtype uint8, got shape \(3, 3, 4\)"),
+              (rgba, np.empty((18, 23, 4), np.uint8), {"downsample": (1, 2)}, r"\(9, 12, 4\) and dtype uint8"),
+              (np.stack([rgba] * 3), np.empty((2, 18, 23, 4), np.uint8), {}, r"\(3, 18, 23, 4\) and dtype uint8"),
+              (rgba.astype(np.float64), np.empty((18, 23, 4), np.float32), {}, r"\(18, 23, 4\) and dtype float64")]
+    for image, out, options, message in wrongs:
+        with pytest.raises(ValueError, match=r"^out: expected an array of shape " + message):
+            velbrin.render(image, out=out, **OPTIONS, **options)
+    with pytest.raises(TypeError, match=r"^out: expected a numpy.ndarray, got list$"):
+        velbrin.render(rgba, out=[0])
+    # The options' own errors come first, as they would from the render.
+    with pytest.raises(ValueError, match=r"^region 0,0,0,0 is empty"):
+        velbrin.render(rgba, out=np.empty((1, 1, 4), np.uint8), region=(0, 0, 0, 0))
 
 
 def test_the_largest_layer_renders_and_a_larger_one_is_refused_as_such():

@@ -164,6 +164,14 @@ def render(image, /, *, anchor=None, distance=100.0, direction=90.0, scale=100.0
     if out is not None and not isinstance(out, numpy.ndarray):
         raise TypeError(f"out: expected a numpy.ndarray, got {_type_name(out)}")
     layers, stacked, dtype = _layers(image)
+    if out is not None:
+        # The result's shape follows from the layer and the options alone, so
+        # a wrong out= is refused before anything renders.
+        frames = (len(layers),) if stacked else ()
+        shape = frames + _velbrin.result_shape(layers[0] if stacked else layers, **options) + (4,)
+        if out.shape != shape or out.dtype != dtype:
+            raise ValueError(f"out: expected an array of shape {shape} and dtype {dtype}, "
+                             f"got shape {out.shape} and dtype {out.dtype}")
     if not stacked:
         result = _velbrin.render(layers, **options)
     else:
@@ -173,12 +181,10 @@ def render(image, /, *, anchor=None, distance=100.0, direction=90.0, scale=100.0
         options["threads"] = min(1024, max(1, total // workers))
         with ThreadPoolExecutor(max_workers=workers) as pool:
             result = numpy.stack(list(pool.map(lambda frame: _velbrin.render(frame, **options), layers)))
-    result = result.astype(dtype, copy=False)
     if out is None:
-        return result
-    if out.shape != result.shape or out.dtype != result.dtype:
-        raise ValueError(f"out: expected an array of shape {result.shape} and dtype {result.dtype}, "
-                         f"got shape {out.shape} and dtype {out.dtype}")
+        return result.astype(dtype, copy=False)
+    if result.shape != out.shape:  # pragma: no cover - the shape is the module's to keep
+        raise RuntimeError(f"the effect rendered shape {result.shape}, not the {out.shape} it announced")
     out[...] = result
     return out
 

@@ -43,18 +43,23 @@ export interface RenderOptions {
  */
 export function render<Data extends Samples>(image: Image<Data>, options?: RenderOptions): Promise<Image<Data>>;
 
+/** One parameter after the input layer; the fields after `collapsed` by type. */
 export interface Parameter {
   index: number;
   name: string;
   id: number;
   type: string;
+  /** Whether the control starts collapsed. */
+  collapsed: boolean;
+  /** Point: [x, y] percent of the layer; slider: the value; angle: degrees; popup: the entry's name. */
   default?: unknown;
+  /** Popup: the host's 1-based number of the default entry. */
+  default_1_based?: number;
   valid?: [number, number];
   slider?: [number, number];
   decimals?: number;
   percent?: boolean;
   entries?: string[];
-  collapsed?: boolean;
   kept_inside_layer?: boolean;
 }
 
@@ -66,11 +71,16 @@ export interface Info {
   kind: string;
   api_version: [number, number];
   support_url: string;
+  /** The about text, lines joined by newlines. */
   about: string;
+  about_lines: string[];
   version: string;
   version_text: string;
   out_flags: number;
   out_flags2: number;
+  /** The names of the set bits; a bit without a name as "0x..." */
+  out_flag_names: string[];
+  out_flag2_names: string[];
   parameters: Parameter[];
 }
 

@@ -1,8 +1,9 @@
 // Wrong types throw TypeError and values out of range RangeError (where
-// Python raises ValueError), with the Python module's messages; info() shows
-// the module's parameters.
+// Python raises ValueError), with the Python module's messages; info() is the
+// Python module's, field for field.
 
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 import { test } from 'node:test';
 
@@ -71,4 +72,15 @@ test("info() is the module's", () => {
   const distance = info.parameters.find((p) => p.name === 'Distance');
   assert.deepEqual([distance.default, distance.valid, distance.slider], [100, [-30000, 30000], [0, 500]]);
   assert.deepEqual(info.parameters.find((p) => p.name === 'Tiling').entries, ['Off', 'Repeat', 'Mirror', 'Slide']);
+});
+
+test("info() gives the Python module's info() field for field, in its order", () => {
+  const pythonDir = process.env.VELBRIN_PYTHON_DIR;
+  assert.ok(pythonDir, 'VELBRIN_PYTHON_DIR must name the built Python package (dist/python)');
+  // JSON turns Python's tuples into arrays and None into null, as info() gives them.
+  const python = JSON.parse(execFileSync('/usr/bin/python3', ['-c', 'import json, velbrin; print(json.dumps(velbrin.info()))'],
+                                         { env: { ...process.env, PYTHONPATH: pythonDir } }));
+  const info = velbrin.info();
+  assert.deepStrictEqual(info, python);
+  assert.equal(JSON.stringify(info), JSON.stringify(python));
 });

@@ -1,5 +1,6 @@
-// info() of the npm package: what the Python module's info() returns, as a
-// plain JavaScript object with the same keys.
+// info() of the npm package: the library front ends' description of the
+// effect (bindings/EffectInfo.h) as a plain JavaScript object, the same keys
+// and values as the Python module's info().
 #pragma once
 
 #include <emscripten/val.h>
