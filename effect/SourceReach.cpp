@@ -68,8 +68,12 @@ LayerRect SourceReach(const RenderContext& context, const LayerRect& window)
     // The outermost pixel centres, formed as the compositor forms them.
     const double xs[2] = {static_cast<double>(window.left) + 0.5, static_cast<double>(window.right - 1) + 0.5};
     const double ys[2] = {static_cast<double>(window.top) + 0.5, static_cast<double>(window.bottom - 1) + 0.5};
-    double lowU = std::numeric_limits<double>::infinity(), highU = -lowU, lowV = lowU, highV = -lowU;
+    // Each copy is folded on its own before the three are put together: copies
+    // moved far apart, or off the layer, would otherwise bring in the pixels
+    // between them.
+    LayerRect reach{0, 0, 0, 0};
     for (const ChannelMap& m : context.channels) {
+        double lowU = std::numeric_limits<double>::infinity(), highU = -lowU, lowV = lowU, highV = -lowU;
         for (double x : xs) {
             for (double y : ys) {
                 // A footprint's corner, in the compositor's order of operations:
@@ -86,20 +90,31 @@ LayerRect SourceReach(const RenderContext& context, const LayerRect& window)
                 highV = std::max(highV, v);
             }
         }
+        // Past this the sampler's coordinates leave 32 bits and fold in ways a
+        // span does not describe.
+        constexpr double kLimit = 1 << 30;
+        if (!(lowU > -kLimit && highU < kLimit && lowV > -kLimit && highV < kLimit)) return layer;
+        // A footprint reads its corner's pixel and the next one along each axis.
+        const auto taps = [](double low, double high) {
+            return Span{static_cast<std::int64_t>(std::floor(low)), static_cast<std::int64_t>(std::floor(high)) + 1};
+        };
+        const Span columns = Fold(taps(lowU, highU), context.layerWidth, context.tilingMode);
+        const Span rows = Fold(taps(lowV, highV), context.layerHeight, context.tilingMode);
+        if (columns.first > columns.last || rows.first > rows.last) continue;
+        const LayerRect copy =
+            Intersect(layer, {static_cast<std::int32_t>(columns.first), static_cast<std::int32_t>(rows.first),
+                              static_cast<std::int32_t>(columns.last + 1), static_cast<std::int32_t>(rows.last + 1)});
+        reach = Around(reach, copy);
     }
-    // Past this the sampler's coordinates leave 32 bits and fold in ways a
-    // span does not describe.
-    constexpr double kLimit = 1 << 30;
-    if (!(lowU > -kLimit && highU < kLimit && lowV > -kLimit && highV < kLimit)) return layer;
-    // A footprint reads its corner's pixel and the next one along each axis.
-    const auto taps = [](double low, double high) {
-        return Span{static_cast<std::int64_t>(std::floor(low)), static_cast<std::int64_t>(std::floor(high)) + 1};
-    };
-    const Span columns = Fold(taps(lowU, highU), context.layerWidth, context.tilingMode);
-    const Span rows = Fold(taps(lowV, highV), context.layerHeight, context.tilingMode);
-    if (columns.first > columns.last || rows.first > rows.last) return {0, 0, 0, 0};
-    return Intersect(layer, {static_cast<std::int32_t>(columns.first), static_cast<std::int32_t>(rows.first),
-                             static_cast<std::int32_t>(columns.last + 1), static_cast<std::int32_t>(rows.last + 1)});
+    return reach;
+}
+
+LayerRect Around(const LayerRect& a, const LayerRect& b)
+{
+    if (a.left >= a.right || a.top >= a.bottom) return b;
+    if (b.left >= b.right || b.top >= b.bottom) return a;
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
 }
 
 }  // namespace velbrin
