@@ -50,8 +50,8 @@ cli::RenderOptions OptionsOf(const RenderArguments& arguments)
 
 py::array Render(const py::handle& image, const RenderArguments& arguments)
 {
-    const ArrayLayer checked = LayerOfArray(image);
     const cli::FileImage layer = RasterFromArray(image);
+    const ArrayLayer checked{{cli::WidthOf(layer), cli::HeightOf(layer)}, cli::SampleTypeOf(layer)};
     const cli::RenderOptions options = OptionsOf(arguments);
     const auto effect = NewEffect();
     const cli::FrameRequest frame = FrameOf(*effect, options, checked);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <set>
 #include <vector>
 
 #include "effect/RowBands.h"
@@ -63,7 +62,7 @@ TEST(ScratchPool, KeepsNoMoreIdleThanItsLimitAndTheLargestFirst)
     ScratchPool none(0);
     { const ScratchPool::Lease g = none.Acquire(64); }
     EXPECT_EQ(none.IdleBytes(), 0u);
-    { const ScratchPool::Lease fresh = ScratchPool::Fresh(64); }
+    EXPECT_EQ(ScratchPool::Fresh(64).Size(), 64u);  // kept by no pool
 }
 
 TEST(ScratchPool, LeasesHeldAtOnceFromManyThreadsNeverShareMemory)

@@ -188,7 +188,8 @@ async function handOver(how, file, type) {
 
 test('a JPEG dropped on the picture, a PNG pasted', async () => {
   await handOver('drop', path.join(photoDir, 'rocket.jpg'), 'image/jpeg');
-  assert.deepEqual([(await canvasPixels()).width, (await canvasPixels()).height], [640, 427]);
+  const dropped = await canvasPixels();
+  assert.deepEqual([dropped.width, dropped.height], [640, 427]);
   assert.ok((await commandText('cmd-cli')).startsWith('velbrin render rocket.jpg velbrin.png'));
   const coffee = path.join(photoDir, 'coffee.png');
   await handOver('paste', coffee, 'image/png');
